@@ -1,0 +1,217 @@
+#include "app/Application.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/FatalError.h"
+#include "app/Settings.h"
+#include "audio/AudioSingleton.h"
+#include "game/TextAdventure.h"
+#include "game/TitleScreen.h"
+#include "graphics/BuiltinImages.h"
+#include "graphics/ImageDecoder.h"
+#include "graphics/OpenGLDrawer.h"
+
+Application::Application(const std::vector<std::string>& args) {
+    Settings settings;
+    settings.load();
+
+    StartupValues values;
+
+    actionNames[43] = "P1Up";
+    actionNames[44] = "P1Left";
+    actionNames[45] = "P1Right";
+    actionNames[46] = "P1Down";
+    actionNames[65] = "Escape";
+    actionNames[41] = "Action";
+
+    // Without a display SDL 1.2 would fall back to drawing in the terminal (and
+    // write escape codes into our output); the game wants a real window or nothing.
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+        // Help needs no window: give it even where there is no display.
+        if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+            std::cout << StartupValues::helpText() << std::flush;
+            throw FatalError("\n");
+        }
+        throw FatalError(std::string("Could not initialise SDL: ") + SDL_GetError());
+    }
+    SDL_WM_SetCaption("Tindlebay", nullptr);
+
+    if (args.empty()) {
+        values.readSettings(settings);
+    } else if (!values.readArguments(args, ScreenSize::primary(), std::cout)) {
+        SDL_Quit();
+        throw FatalError("\n");
+    }
+    windowWidth = values.width;
+    windowHeight = values.height;
+    noSound = values.noSound;
+    noMusic = values.noMusic;
+
+    drawer = std::make_unique<OpenGLDrawer>(1280, 720);
+    drawer->initialise(static_cast<std::uint16_t>(windowWidth), static_cast<std::uint16_t>(windowHeight),
+                       values.fullscreen, values.antialiasing);
+
+    currentState = std::make_unique<TitleScreen>(this);
+
+    SDL_JoystickEventState(SDL_ENABLE);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        joysticks.push_back(SDL_JoystickOpen(i));
+
+    audioDevice.setCallback(this);
+    audioDevice.setChannels(0, 2);
+    audioDevice.setSampleRate(44100.0);
+    audioDevice.setAudioApi(values.audioApi);
+    if (!noSound) {
+        AudioSingleton::instance();
+        audioDevice.start();
+    }
+
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+Application::~Application() {
+    if (!noSound)
+        audioDevice.stop();
+    for (SDL_Joystick* joystick : joysticks)
+        if (joystick)
+            SDL_JoystickClose(joystick);
+    drawer.reset();
+    currentState.reset();
+    SDL_Quit();
+}
+
+void Application::loadBuiltinGlyphs() {
+    ImageDecoder decoder;
+    for (int index = 0; index < BuiltinImages::glyphCount; ++index) {
+        const BuiltinImages::Block block = BuiltinImages::glyph(index);
+        const DecodedImage image = decoder.decode(block.data, block.size);
+        drawer->setBuiltinGlyph(index, image.pixels, static_cast<unsigned>(image.width));
+    }
+}
+
+std::uint32_t Application::pacingDelay(std::uint32_t lastTicks, std::uint32_t nowTicks) {
+    const std::uint32_t elapsed = nowTicks - lastTicks;
+    return elapsed < 15 ? 15 - elapsed : 0;
+}
+
+void Application::run() {
+    loadBuiltinGlyphs();
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            dispatchEvent(event);
+        if (quitRequested)
+            return;
+
+        const std::uint32_t last = lastFrameTicks;
+        const std::uint32_t now = SDL_GetTicks();
+        lastFrameTicks = now;
+        if (const std::uint32_t delay = pacingDelay(last, now))
+            SDL_Delay(delay);
+
+        drawer->beginFrame();
+        if (currentState)
+            currentState->draw(*drawer);
+        drawer->endFrame();
+    }
+}
+
+void Application::dispatchEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN: onKeyDown(event.key.keysym); break;
+    case SDL_KEYUP: onKeyUp(event.key.keysym); break;
+    case SDL_MOUSEMOTION: onMouseMotion(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN: onMouseButtonDown(event.button.button, event.button.x, event.button.y); break;
+    case SDL_MOUSEBUTTONUP: onMouseButtonUp(event.button.button, event.button.x, event.button.y); break;
+    case SDL_JOYAXISMOTION:
+        onJoyAxisMotion(event.jaxis.which, event.jaxis.axis, event.jaxis.value / 32768.0f);
+        break;
+    case SDL_JOYBUTTONDOWN: onJoyButtonDown(event.jbutton.which, event.jbutton.button); break;
+    case SDL_JOYBUTTONUP: onJoyButtonUp(event.jbutton.which, event.jbutton.button); break;
+    case SDL_QUIT: quitRequested = true; break;
+    default: break;
+    }
+}
+
+void Application::switchState(std::string name, std::string parameter) {
+    (void)parameter;
+    if (name == "TextAdventure") {
+        currentState.reset();
+        currentState = std::make_unique<TextAdventure>(this);
+    } else if (name == "TitleScreen") {
+        currentState.reset();
+        currentState = std::make_unique<TitleScreen>(this);
+    }
+}
+
+void Application::processAudio(const float*, float* output, unsigned long frameCount) {
+    std::memset(output, 0, frameCount * 2 * sizeof(float));
+    AudioSingleton::instance().process(output, static_cast<int>(frameCount));
+}
+
+const std::string& Application::actionName(InputCode code) const {
+    static const std::string none;
+    const auto found = actionNames.find(code);
+    return found == actionNames.end() ? none : found->second;
+}
+
+void Application::onKeyDown(const KeyRecord& key) {
+    if (currentState)
+        currentState->actionPressed(actionName(inputCodeForKey(key.sym)), key);
+}
+
+void Application::onKeyUp(const KeyRecord& key) {
+    if (currentState)
+        currentState->actionReleased(actionName(inputCodeForKey(key.sym)), key);
+}
+
+void Application::onMouseMotion(int x, int y) {
+    if (currentState)
+        currentState->mouseMoved(windowToVirtual(x, windowWidth, drawer->virtualWidth),
+                                 windowToVirtual(y, windowHeight, drawer->virtualHeight));
+}
+
+void Application::onMouseButtonDown(int button, int x, int y) {
+    if (!currentState)
+        return;
+    if (button == 4)
+        currentState->mouseWheel(0);
+    else if (button == 5)
+        currentState->mouseWheel(1);
+    else
+        currentState->mousePressed(button, windowToVirtual(x, windowWidth, drawer->virtualWidth),
+                                   windowToVirtual(y, windowHeight, drawer->virtualHeight));
+}
+
+void Application::onMouseButtonUp(int button, int x, int y) {
+    if (currentState)
+        currentState->mouseReleased(button, windowToVirtual(x, windowWidth, drawer->virtualWidth),
+                                    windowToVirtual(y, windowHeight, drawer->virtualHeight));
+}
+
+void Application::onJoyAxisMotion(int joystick, int axis, float value) {
+    AxisDirection directions[2];
+    const int count = axisDirections(axis, value, directions);
+    for (int i = 0; i < count && currentState; ++i)
+        currentState->axisMoved(actionName(inputCodeForJoystick(joystick, directions[i].direction)),
+                                directions[i].magnitude, joystick, directions[i].direction);
+}
+
+void Application::onJoyButtonDown(int joystick, int button) {
+    KeyRecord empty;
+    std::memset(&empty, 0, sizeof(empty));
+    if (currentState)
+        currentState->actionPressed(actionName(inputCodeForJoystick(joystick, button + 4)), empty);
+}
+
+void Application::onJoyButtonUp(int joystick, int button) {
+    KeyRecord empty;
+    std::memset(&empty, 0, sizeof(empty));
+    if (currentState)
+        currentState->actionReleased(actionName(inputCodeForJoystick(joystick, button + 4)), empty);
+}

@@ -1,0 +1,129 @@
+#include "app/Settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "util/FilePath.h"
+
+namespace {
+
+void printLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::string settingsFile() { return settingsFolder() + "/Vantlow.conf"; }
+
+std::string textFrom(const std::string& line, size_t position) {
+    return position < line.size() ? line.substr(position) : std::string();
+}
+
+void readFlag(const std::string& text, bool& flag) {
+    int value = 0;
+    if (readInt(text, value) && (value == 0 || value == 1))
+        flag = value == 1;
+}
+
+} // namespace
+
+bool readInt(const std::string& text, int& value) {
+    std::istringstream stream(text);
+    int read = 0;
+    if (!(stream >> read))
+        return false;
+    value = read;
+    return true;
+}
+
+std::string settingsFolder() {
+    std::string base;
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (configHome && *configHome)
+        base = configHome;
+    else if (home && *home)
+        base = FilePath::join(home, ".config");
+    if (base.empty()) {
+        printLine("Error: Could not find Application Data directory.");
+        return ".Vantlow";
+    }
+    // A fresh account may have no config folder yet; the Vantlow folder needs it.
+    if (!FilePath::exists(base))
+        mkdir(base.c_str(), 0700);
+
+    const std::string path = FilePath::join(base, "Vantlow");
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0)
+        return path;
+    if (errno == ENOENT || errno == ENOTDIR) {
+        if (mkdir(path.c_str(), 0700) == 0)
+            printLine("Created " + path + " path.");
+    } else {
+        printLine("Could not create " + path + " path.");
+    }
+    return path;
+}
+
+void Settings::applyLine(const std::string& line) {
+    if (line.empty())
+        return;
+    const char second = line.size() > 1 ? line[1] : '\0';
+    switch (line[0]) {
+    case 'w': readInt(textFrom(line, 2), width); break;
+    case 'h': readInt(textFrom(line, 2), height); break;
+    case 'a':
+        if (second == 'a')
+            audioApi = textFrom(line, 3);
+        else
+            readInt(textFrom(line, 2), antialiasing);
+        break;
+    case 'f': readFlag(textFrom(line, 2), fullscreen); break;
+    case 'n':
+        if (second == 's')
+            readFlag(textFrom(line, 3), noSound);
+        else if (second == 'm')
+            readFlag(textFrom(line, 3), noMusic);
+        break;
+    default: break;
+    }
+}
+
+void Settings::load(const std::function<ScreenSize()>& screenSize) {
+    *this = Settings();
+    const std::string file = settingsFile();
+    // Defaults are written only when there is no file at all: a file that exists
+    // but cannot be read is the player's and must not be replaced.
+    if (!FilePath::exists(file))
+        writeDefaults(screenSize);
+
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (FilePath::exists(file))
+            printLine("Could not read " + file);
+        return;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        applyLine(line);
+    }
+}
+
+void Settings::writeDefaults(const std::function<ScreenSize()>& screenSize) {
+    const std::string file = settingsFile();
+    // "x": never truncate a file that appeared meanwhile.
+    std::FILE* out = std::fopen(file.c_str(), "wbx");
+    if (!out) {
+        printLine("Could not create " + file);
+        return;
+    }
+    const ScreenSize size = screenSize();
+    std::fprintf(out, "w %d\r\nh %d\r\na 0\r\nf 1\r\nns 0\r\nnm 0\r\naa DirectSound\r\n", size.width, size.height);
+    std::fclose(out);
+}

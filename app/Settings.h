@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/ScreenSize.h"
+
+/// The per-user settings folder: $XDG_CONFIG_HOME/Vantlow, else ~/.config/Vantlow,
+/// created (one level, plus the config folder itself when missing) with the line
+/// "Created <path> path.". With neither variable set it prints "Error: Could not
+/// find Application Data directory." and returns ".Vantlow" (relative, not created).
+std::string settingsFolder();
+
+/// Start-up values kept between runs in settingsFolder()/Vantlow.conf: seven lines
+/// of key, one separator character and value, ended by CR LF (a lone LF too):
+///   w <int>  h <int>  a <int>  f <0|1>  ns <0|1>  nm <0|1>  aa <text to line end>
+/// Lines may come in any order, a later line wins, unknown keys are ignored. Lines
+/// of any length are read whole, so a long line never swallows the lines after it.
+///
+/// The file is written with defaults only when it does not exist; an existing file
+/// is never rewritten, even one that cannot be read. Main thread only.
+struct Settings {
+    int width = 1024;
+    int height = 768;
+    int antialiasing = 6;
+    bool fullscreen = true;
+    bool noSound = false;
+    bool noMusic = false;
+    std::string audioApi = "DirectSound";
+
+    /// Fills the record from the file, writing the default file first when there
+    /// is none. The screen size is asked for only when defaults are written.
+    void load(const std::function<ScreenSize()>& screenSize = ScreenSize::primary);
+
+    /// Writes the default file (screen size, a 0, f 1, ns 0, nm 0, aa DirectSound).
+    void writeDefaults(const std::function<ScreenSize()>& screenSize = ScreenSize::primary);
+
+    /// Applies one line (without its line end) by its first two characters.
+    void applyLine(const std::string& line);
+};
+
+/// Reads a whole number the way a stream extracts an int: leading white space,
+/// optional sign, digits up to the first other character. False (value untouched)
+/// when the text does not begin with a number or the number does not fit an int.
+bool readInt(const std::string& text, int& value);

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tindlebay needs to build, run and test, when missing.
+# Usage: scripts/deps.sh [run|test]   (test adds the test-only packages)
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
+  libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  portaudio19-dev libxrandr-dev
+)
+if [ "${1:-run}" = test ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xdotool x11-apps imagemagick
+    ffmpeg python3 python3-pil
+    clang libclang-rt-14-dev
+  )
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
