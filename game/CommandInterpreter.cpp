@@ -1,0 +1,176 @@
+// The adventure's command interpreter: TextAdventure::executeCommand and its parts.
+#include "game/CommandInterpreter.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "game/TextAdventure.h"
+#include "util/RandomGenerator.h"
+
+const std::array<const char*, 20> randomReplies = {
+    "I don't wanna.",
+    "I think you're being a little optimistic there.",
+    "Just relax and listen to the music.",
+    "Why must you press me so?",
+    "That's too much hard work.",
+    "I wouldn't do that if I were you.",
+    "This is your only warning...",
+    "Writing responses is hard.",
+    "That was a lie.",
+    "I wasn't lying, you know.",
+    "Can you find the mythical pad?",
+    "One more response and I can upload the game and go to bed.",
+    "You're not even trying, are you?",
+    "Nope.",
+    "Well, if you're going to be like that...",
+    "That wasn't very sensible.",
+    "I keep telling you, but do you listen?",
+    "Hmph.",
+    "Have you found the cheat code yet?",
+    "No. Just, no.",
+};
+
+std::string asctimeText(const std::tm& time) {
+    static constexpr const char* weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char* weekday = time.tm_wday >= 0 && time.tm_wday < 7 ? weekdays[time.tm_wday] : "???";
+    const char* month = time.tm_mon >= 0 && time.tm_mon < 12 ? months[time.tm_mon] : "???";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", weekday, month, time.tm_mday,
+                  time.tm_hour, time.tm_min, time.tm_sec, 1900 + time.tm_year);
+    return text;
+}
+
+namespace {
+constexpr const char* movementVerbs[] = {"go", "walk", "move", "run", "saunter", "jump"};
+constexpr const char* pickUpVerbs[] = {"pick up", "take", "loot", "steal", "grab", "pluck"};
+constexpr const char* dropVerbs[] = {"drop", "place", "put down", "erect", "play", "throw"};
+
+/// A verb counts only when followed by one space: "go" alone is no verb line.
+template <std::size_t count>
+bool beginsWithVerb(const std::string& line, const char* const (&verbs)[count]) {
+    for (const char* verb : verbs) {
+        const std::string prefix = std::string(verb) + ' ';
+        if (line.starts_with(prefix))
+            return true;
+    }
+    return false;
+}
+
+/// Words between verb and object are ignored: 'take the shiny duck' names 'duck'.
+std::string lastWord(const std::string& line) { return line.substr(line.rfind(' ') + 1); }
+
+int kindNamed(const std::string& object) {
+    for (int kind = 0; kind < AdventureWorld::kindCount; ++kind)
+        if (object == itemKinds[kind].name)
+            return kind;
+    return -1;
+}
+} // namespace
+
+void TextAdventure::executeCommand() {
+    std::string line = inputLine;
+    for (char& c : line)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    responseText.clear();
+
+    if (beginsWithVerb(line, movementVerbs)) {
+        // After the first space: 'go to north' heads for 'to north'.
+        if (move(line.substr(line.find(' ') + 1)))
+            return;
+    } else if (beginsWithVerb(line, pickUpVerbs)) {
+        pickUp(lastWord(line));
+    } else if (beginsWithVerb(line, dropVerbs)) {
+        drop(lastWord(line));
+    } else if (line == "hello") {
+        responseText = "Hello, how are you?";
+    } else if (line == "time") {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        if (localtime_r(&now, &local))
+            responseText = asctimeText(local);
+    } else if (line == "help" || line == "?") {
+        responseText = "Go places, pick things up, drop them again.";
+    } else if (line == "exit" || line == "quit" || line == "goodbye") {
+        switchState("TitleScreen", "");  // destroys this object
+        return;
+    } else {
+        responseText = randomReplies[RandomGenerator::instance().randomInt(static_cast<int>(randomReplies.size()))];
+    }
+    inputLine.clear();
+}
+
+bool TextAdventure::move(const std::string& direction) {
+    if (direction == "home") {
+        switchState("TitleScreen", "");  // destroys this object
+        return true;
+    }
+    if (direction == "north") {
+        if (world.playerRow == 0)
+            responseText = "You cannot go north.";
+        else
+            --world.playerRow;
+    } else if (direction == "south") {
+        if (world.playerRow == AdventureWorld::rowCount - 1)
+            responseText = "You cannot go south.";
+        else
+            ++world.playerRow;
+    } else if (direction == "west") {
+        if (world.playerColumn == 0)
+            responseText = "You cannot go west.";
+        else
+            --world.playerColumn;
+    } else if (direction == "east") {
+        if (world.playerColumn == AdventureWorld::columnCount - 1)
+            responseText = "You cannot go east.";
+        else
+            ++world.playerColumn;
+    } else {
+        responseText = "You cannot go " + direction + ".";
+        return false;
+    }
+    describeRoom();
+    return false;
+}
+
+void TextAdventure::pickUp(const std::string& object) {
+    const int kind = kindNamed(object);
+    if (kind < 0) {
+        responseText = "There is no " + object + " here.";
+        return;
+    }
+    int& cell = world.itemRows[kind][world.playerColumn];
+    if (cell != world.playerRow) {
+        responseText = itemKinds[kind].noneHere;
+        return;
+    }
+    if (world.carrying[kind]) {
+        responseText = itemKinds[kind].alreadyHave;
+        return;
+    }
+    world.carrying[kind] = true;
+    cell = -1;
+    AudioSingleton::instance().setStep(kind, world.playerColumn, -1);
+    describeInventory();
+    describeRoom();
+}
+
+void TextAdventure::drop(const std::string& object) {
+    const int kind = kindNamed(object);
+    if (kind < 0) {
+        responseText = "You are not carrying a " + object + ".";
+        return;
+    }
+    if (!world.carrying[kind]) {
+        responseText = itemKinds[kind].notCarrying;
+        return;
+    }
+    world.carrying[kind] = false;
+    // An item of this kind lying elsewhere in the column is replaced: one note per step.
+    world.itemRows[kind][world.playerColumn] = world.playerRow;
+    // setStep toggles: dropping onto the same kind in this very room silences the step.
+    AudioSingleton::instance().setStep(kind, world.playerColumn, world.playerRow);
+    describeInventory();
+    describeRoom();
+}
