@@ -1,0 +1,77 @@
+// tindlebay-render: plays the game's music offline into a WAV file, with the same
+// engine, patches and pitch files the game uses, for listening and measuring.
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "audio/AudioSingleton.h"
+#include "tools/OfflineRender.h"
+#include "util/FilePath.h"
+#include "util/RandomGenerator.h"
+
+// Samples go to the file as they lie in memory, which WAV wants little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+const char* usage =
+    "usage: tindlebay-render [--data DIR] [--seed N] [--steps FILE] [--frames N] [--buffer LIST] --out FILE.wav";
+
+int fail(const std::string& message, int status) {
+    std::cout << "tindlebay-render: " << message << std::endl;
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RenderOptions options;
+    std::string error;
+    if (!parseRenderArguments(std::vector<std::string>(argv + 1, argv + argc), options, error))
+        return fail(error, 2);
+    if (options.help) {
+        std::cout << usage << std::endl;
+        return 0;
+    }
+
+    const std::string dataDirectory =
+        options.dataDirectory.empty() ? FilePath::executableDirectory() : options.dataDirectory;
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(dataDirectory, ignored))
+        return fail("data folder \"" + dataDirectory + "\" not found", 2);
+
+    StepTable table;
+    for (auto& track : table)
+        track.fill(-1);
+    if (!options.stepsFile.empty() && !readStepTable(options.stepsFile, table, error))
+        return fail(error, 2);
+
+    std::ofstream out(options.outputFile, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return fail("cannot write \"" + options.outputFile + "\"", 1);
+
+    // Seeded before the engine exists: the engine's first draw picks the pitch file.
+    if (options.seed)
+        RandomGenerator::instance().setState(*options.seed);
+    AudioSingleton::setDataDirectory(dataDirectory);
+    AudioSingleton& engine = AudioSingleton::instance();
+    // The table is fresh (all -1), so one toggling write sets each cell.
+    for (int track = 0; track < 8; ++track)
+        for (int step = 0; step < 16; ++step)
+            if (table[track][step] >= 0)
+                engine.setStep(track, step, table[track][step]);
+
+    writeWavHeader(out, static_cast<std::uint32_t>(options.frames));
+    renderOffline([&](float* buffer, int frames) { engine.process(buffer, frames); }, options.frames,
+                  options.bufferSizes, [&](const float* buffer, int frames) {
+                      out.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(frames) * 8);
+                  });
+    out.close();
+    if (!out) {
+        std::remove(options.outputFile.c_str());
+        return fail("could not write all of \"" + options.outputFile + "\"", 1);
+    }
+    return 0;
+}
