@@ -1,0 +1,257 @@
+// The 2D primitives: blend modes, rectangles, images, polygons, lines and built-in text.
+#include "graphics/OpenGLDrawer.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+
+#include "graphics/TextLayout.h"
+
+void OpenGLDrawer::setBlendMode(int mode) {
+    if (!hasContext)
+        return;
+    switch (mode) {
+    case Normal:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendEquationEXT(GL_FUNC_ADD_EXT);
+        break;
+    case Additive:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glBlendEquationEXT(GL_FUNC_ADD_EXT);
+        break;
+    case Subtractive:
+        glBlendFunc(GL_DST_COLOR, GL_SRC_ALPHA);
+        glBlendEquationEXT(GL_FUNC_SUBTRACT_EXT);
+        break;
+    default:
+        break;
+    }
+}
+
+void OpenGLDrawer::drawRect(float x, float y, float width, float height, std::uint8_t r, std::uint8_t g,
+                            std::uint8_t b, std::uint8_t a) {
+    drawGradientRect(x, y, width, height, r, g, b, a, r, g, b, a);
+}
+
+void OpenGLDrawer::drawGradientRect(float x, float y, float width, float height, std::uint8_t topR,
+                                    std::uint8_t topG, std::uint8_t topB, std::uint8_t topA, std::uint8_t bottomR,
+                                    std::uint8_t bottomG, std::uint8_t bottomB, std::uint8_t bottomA) {
+    if (!hasContext)
+        return;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBegin(GL_QUADS);
+    glColor4ub(topR, topG, topB, topA);
+    glVertex2f(x, y);
+    glVertex2f(x + width, y);
+    glColor4ub(bottomR, bottomG, bottomB, bottomA);
+    glVertex2f(x + width, y + height);
+    glVertex2f(x, y + height);
+    glEnd();
+}
+
+void OpenGLDrawer::translate(float dx, float dy) {
+    if (!hasContext)
+        return;
+    glTranslatef(dx, dy, 0);
+}
+
+const TextureInfo* OpenGLDrawer::bindBaseTexture(std::uint32_t texture) {
+    const TextureInfo* info = hasContext ? textureInfo(texture) : nullptr;
+    if (info == nullptr)
+        return nullptr;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, info->glTexture);
+    shader.uniform1i(baseLocation, 0);
+    return info;
+}
+
+void OpenGLDrawer::bindSecondTexture() {
+    const TextureInfo* second = secondTexture != 0 ? textureInfo(secondTexture) : nullptr;
+    if (second == nullptr)
+        return;
+    glActiveTexture(GL_TEXTURE1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, second->glTexture);
+    shader.uniform1i(secondLocation, 1);
+}
+
+void OpenGLDrawer::cleanUpTextureUnits() {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+namespace {
+
+// One vertex with the same texture coordinates on both units.
+void vertex(float x, float y, float s, float t) {
+    glMultiTexCoord2f(GL_TEXTURE0, s, t);
+    glMultiTexCoord2f(GL_TEXTURE1, s, t);
+    glVertex2f(x, y);
+}
+
+} // namespace
+
+void OpenGLDrawer::drawImage(std::uint32_t texture, float x, float y, float scaleX, float scaleY, float r, float g,
+                             float b, float a) {
+    const TextureInfo* info = bindBaseTexture(texture);
+    if (info == nullptr)
+        return;
+    const float w = info->width * scaleX;
+    const float h = info->height * scaleY;
+    bindSecondTexture();
+    glColor4f(r, g, b, a);
+    glBegin(GL_QUADS);
+    vertex(x, y, 0, 0);
+    vertex(x + w, y, info->maxU, 0);
+    vertex(x + w, y + h, info->maxU, info->maxV);
+    vertex(x, y + h, 0, info->maxV);
+    glEnd();
+    cleanUpTextureUnits();
+}
+
+void OpenGLDrawer::drawImageRotated(std::uint32_t texture, float x, float y, float angle, float originX,
+                                    float originY, float scaleX, float scaleY, float r, float g, float b, float a) {
+    const TextureInfo* info = hasContext ? textureInfo(texture) : nullptr;
+    if (info == nullptr)
+        return;
+    glPushMatrix();
+    glTranslatef(x, y, 0);
+    glScalef(scaleX, scaleY, 1);
+    glTranslatef(originX, originY, 0);
+    glRotatef(angle, 0, 0, 1);
+    glTranslatef(-originX, -originY, 0);
+    glBindTexture(GL_TEXTURE_2D, info->glTexture);
+    glColor4f(r, g, b, a);
+    const float w = info->width, h = info->height;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(info->maxU, 0);
+    glVertex2f(w, 0);
+    glTexCoord2f(info->maxU, info->maxV);
+    glVertex2f(w, h);
+    glTexCoord2f(0, info->maxV);
+    glVertex2f(0, h);
+    glEnd();
+    glColor4f(1, 1, 1, 1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopMatrix();
+}
+
+void OpenGLDrawer::drawImagePart(std::uint32_t texture, float x, float y, float partX, float partY,
+                                 float partWidth, float partHeight, float scaleX, float scaleY, float r, float g,
+                                 float b, float a) {
+    const TextureInfo* info = bindBaseTexture(texture);
+    if (info == nullptr)
+        return;
+    bindSecondTexture();
+    const float w = info->width * partWidth * scaleX;
+    const float h = info->height * partHeight * scaleY;
+    const float s0 = info->maxU * partX;
+    const float t0 = partY * info->maxV;
+    const float s1 = s0 + partWidth * info->maxU;
+    const float t1 = t0 + partHeight * info->maxV;
+    glColor4f(r, g, b, a);
+    glBegin(GL_QUADS);
+    vertex(x, y, s0, t0);
+    vertex(x + w, y, s1, t0);
+    vertex(x + w, y + h, s1, t1);
+    vertex(x, y + h, s0, t1);
+    glEnd();
+    cleanUpTextureUnits();
+}
+
+int OpenGLDrawer::createPolygon(const float* points, int count) {
+    polygons.push_back(makePolygon(points, count));
+    return int(polygons.size()) - 1;
+}
+
+void OpenGLDrawer::drawPolygon(int polygonIndex, std::uint32_t texture, float x, float y, float scaleX,
+                               float scaleY, float r, float g, float b, float a) {
+    const Polygon* shape = polygon(polygonIndex);
+    const TextureInfo* info = hasContext ? textureInfo(texture) : nullptr;
+    // An empty polygon (fewer than three points) has nothing to fill.
+    if (shape == nullptr || shape->count < 4 || info == nullptr)
+        return;
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, info->glTexture);
+    shader.uniform1i(baseLocation, 0);
+    bindSecondTexture();
+
+    glPushMatrix();
+    glTranslatef(x, y, 0);
+    glScalef(scaleX, scaleY, 1);
+    glColor4f(r, g, b, a);
+    const int n = shape->count - 1;
+    auto corner = [&](int k, float s1, float t1) {
+        glMultiTexCoord2f(GL_TEXTURE0, shape->u[k], shape->v[k]);
+        glMultiTexCoord2f(GL_TEXTURE1, s1, t1);
+        glVertex2f(shape->x[k], shape->y[k]);
+    };
+    glBegin(GL_TRIANGLES);
+    for (int i = 1; i <= n; ++i) {
+        corner(0, 0.5f, 1.0f);
+        corner(i, 0.0f, 0.0f);
+        corner(i == n ? 1 : i + 1, 1.0f, 0.0f);
+    }
+    glEnd();
+    glColor4f(1, 1, 1, 1);
+    glPopMatrix();
+    cleanUpTextureUnits();
+}
+
+void OpenGLDrawer::drawLine(float x1, float y1, float x2, float y2, float r, float g, float b, float a) {
+    const float length = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+    const TextureInfo* info = hasContext ? textureInfo(lineTextureHandle()) : nullptr;
+    // A zero-length line has no direction to be widened along.
+    if (info == nullptr || !(length > 0))
+        return;
+    const float nx = -(y2 - y1) / length * 4;
+    const float ny = (x2 - x1) / length * 4;
+    glBindTexture(GL_TEXTURE_2D, info->glTexture);
+    glColor4f(r, g, b, a);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(x1 + nx, y1 + ny);
+    glTexCoord2f(0, 1);
+    glVertex2f(x2 + nx, y2 + ny);
+    glTexCoord2f(1, 1);
+    glVertex2f(x2 - nx, y2 - ny);
+    glTexCoord2f(1, 0);
+    glVertex2f(x1 - nx, y1 - ny);
+    glEnd();
+    glColor4f(1, 1, 1, 1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void OpenGLDrawer::drawBuiltinText(const std::string& text, float x, float y, float size, float r, float g,
+                                   float b, float a) {
+    if (!hasContext)
+        return;
+    const float advance = size - std::trunc(size / builtinGlyphs[0].width * builtinGlyphPadding);
+    float pen = x;
+    for (const char c : text) {
+        const int k = TextLayout::builtinGlyphIndex(c);
+        if (k < TextLayout::builtinGlyphSlots) {
+            glBindTexture(GL_TEXTURE_2D, builtinGlyphs[k].glTexture);
+            glColor4f(r, g, b, a);
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0);
+            glVertex2f(pen, y);
+            glTexCoord2f(1, 0);
+            glVertex2f(pen + size, y);
+            glTexCoord2f(1, 1);
+            glVertex2f(pen + size, y + size);
+            glTexCoord2f(0, 1);
+            glVertex2f(pen, y + size);
+            glEnd();
+            glColor4f(1, 1, 1, 1);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        pen += advance;
+    }
+}
