@@ -2,19 +2,36 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 
-/// The process-wide audio engine: turns the 8 x 16 step table into samples.
+#include "audio/PolyphonicSynth.h"
+#include "audio/SequencerCursor.h"
+#include "audio/Synthesizer.h"
+
+/// The process-wide audio engine: turns the 8 x 16 step table into samples at a fixed
+/// 44100 frames per second, whatever rate the device runs at.
 ///
-/// Tracks: 0 bass, 1 pad, 2 hi, 3 duck (a cell holds a pitch index 0 to 7), 4 kick,
-/// 5 clap, 6 hat, 7 crash (a cell holds a hit; odd = variant); -1 is empty.
+/// Tracks: 0 bass, 1 pad, 2 hi, 3 duck (a cell holds a pitch index 0 to 7 into the
+/// pitch table), 4 kick, 5 clap, 6 hat, 7 crash (a cell holds a hit; odd = variant);
+/// -1 is empty. Instrument k plays track k with the patch synthPatches/SeqBass.inl,
+/// SeqPad.inl, SeqHi.inl or SeqDuck.inl; the eight pitches come from one file of
+/// pitches/ chosen at random (the shared RandomGenerator) when the engine is built.
 ///
-/// Threads: process() runs on the audio thread and allocates nothing, takes no lock
-/// and does no I/O. setStep, clearSteps and setCallback run on the main thread; each
-/// cell is a relaxed atomic and the listener an atomic pointer, so no lock is needed.
-class AudioSingleton {
+/// Threads: construction and all file reading on the main thread, before the device
+/// starts. process() and everything under it runs on the audio thread and allocates
+/// nothing, takes no lock, does no I/O and never waits. setStep, clearSteps and
+/// setCallback run on the main thread; each cell is a relaxed atomic and the listener
+/// an atomic pointer, so a change takes effect at the next step that reads it.
+class AudioSingleton : public SequencerCursor::Callback {
 public:
-    /// Told on the audio thread each time the 16-step loop wraps to step 0.
+    static constexpr int trackCount = 8;
+    static constexpr int stepCount = 16;
+    static constexpr int pitchCount = 8;
+
+    /// Told on the audio thread each time the 16-step loop wraps to step 0 (not at the
+    /// very start). Must be quick and must not block.
     class Callback {
     public:
         virtual ~Callback() {}
@@ -28,22 +45,58 @@ public:
     /// Takes effect only when called before the first instance().
     static void setDataDirectory(const std::string& folder);
 
-    /// Adds frameCount interleaved stereo frames of the mix into output. Audio thread.
+    /// An engine of its own over dataFolder (synthPatches/ and pitches/ inside), for
+    /// tests and benchmarks; the game uses instance(). Main thread.
+    explicit AudioSingleton(const std::string& dataFolder);
+    ~AudioSingleton() override;
+    AudioSingleton(const AudioSingleton&) = delete;
+    AudioSingleton& operator=(const AudioSingleton&) = delete;
+
+    /// Adds frameCount interleaved stereo frames of the mix into output (never
+    /// overwrites; the caller clears it). No gain, no clipping. Audio thread.
     void process(float* output, int frameCount);
 
     /// Sets cell [track][step] to value, or to -1 when it already holds value.
-    /// Out-of-range track or step is ignored.
+    /// Out-of-range track or step is ignored. Main thread.
     void setStep(int track, int step, int value);
     /// Current value of a cell (-1 when out of range).
     int step(int track, int step) const;
-    /// Sets all 128 cells to -1.
+    /// Sets all 128 cells to -1. Main thread.
     void clearSteps();
-    /// Registers the loop listener (not owned); null unregisters.
+    /// Registers the loop listener (not owned); null unregisters. Main thread. When it
+    /// returns, the previous listener is no longer being called, so a listener may
+    /// unregister in its destructor and be deleted.
     void setCallback(Callback* listener);
 
-private:
-    AudioSingleton();
+    /// The cursor's step notification: starts the step's notes and hits. Audio thread.
+    void stepChanged(int step, int frameOffset) override;
 
-    std::array<std::array<std::atomic<int>, 16>, 8> steps;
+    /// Picks a random entry of pitches/ and, when it is a ".txt" file, reads it into
+    /// the pitch table. Called once by the constructor.
+    void loadPitches();
+
+    /// Reads a pitch file into table: the first number of each line, halved, one entry
+    /// per line from entry 0, at most 8 entries; a line without a number repeats the
+    /// previous entry (entry 0 keeps its value); lines are cut at 255 characters.
+    /// A file that cannot be opened changes nothing. Main thread.
+    static void readPitchFile(const std::string& path, std::array<float, pitchCount>& table);
+
+    /// Entry of the pitch table (0 outside 0 to 7), in hertz before the octave factor.
+    float pitch(int index) const;
+    /// Number of voices of instrument 0 to 3 now sounding (0 outside).
+    int sounding(int instrument) const;
+    /// Whether drum 0 to 3 (track 4 to 7) is sounding (false outside).
+    bool drumSounding(int drum) const;
+
+private:
+    std::string dataFolder;
+    SequencerCursor cursor;
+    PolyphonicSynth instruments[4];
+    std::shared_ptr<Synthesizer> drums[4];
+    std::array<std::array<std::atomic<int>, stepCount>, trackCount> steps;
+    std::array<float, pitchCount> pitches{};
     std::atomic<Callback*> callback{nullptr};
+    // Lets setCallback wait until a loopStarted call in progress has returned.
+    std::atomic<bool> notifying{false};
+    std::atomic<std::thread::id> notifyingThread{};
 };

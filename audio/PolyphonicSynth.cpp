@@ -1,0 +1,78 @@
+#include "audio/PolyphonicSynth.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "audio/TextFields.h"
+
+void PolyphonicSynth::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cout << "PolyphonicSynth: Could not open patch file: " << path << std::endl;
+        return;
+    }
+    std::string line;
+    bool more = true;
+    int linesRead = 0;
+    while (more && linesRead < 23) {
+        more = readTextLine(in, line);
+        ++linesRead;
+    }
+    // Line 23: the count from column 26 up to, not including, the line's last character.
+    int count = 0;
+    if (linesRead < 23 || line.size() < 28 ||
+        !parseLeadingInt(std::string_view(line).substr(26, line.size() - 27), count)) {
+        std::cout << "PolyphonicSynth: Could not read the parameter count in patch file: "
+                  << path << std::endl;
+        return;
+    }
+    if (count != voices[0].getParameterCount()) {
+        std::cout << "PolyphonicSynth: Number of parameters in file does not match synth's "
+                     "number of parameters."
+                  << std::endl;
+        return;
+    }
+    for (int i = 0; i < 2 && more; ++i)
+        more = readTextLine(in, line);
+
+    float value = 0.0f;
+    bool haveValue = false;
+    for (int index = 0; more; ++index) {
+        more = readTextLine(in, line);
+        if (!more && line.empty())
+            break; // end of file before the closing line
+        if (!line.empty() && line[0] == '}')
+            break;
+        const std::string_view text(line);
+        if (parseLeadingFloat(text.substr(0, text.size() >= 2 ? text.size() - 2 : 0), value))
+            haveValue = true;
+        // Without any number yet the parameter keeps its default.
+        if (!haveValue)
+            continue;
+        const std::string name = voices[0].getParameterName(index);
+        for (SimpleSynth& voice : voices)
+            voice.setParameter(name, value, true);
+    }
+}
+
+void PolyphonicSynth::noteOn(float pitch, int frameOffset) {
+    for (SimpleSynth& voice : voices) {
+        if (!voice.active) {
+            voice.noteOn(pitch, frameOffset);
+            return;
+        }
+    }
+}
+
+void PolyphonicSynth::render(float* output, int frameCount) {
+    for (SimpleSynth& voice : voices)
+        if (voice.active)
+            voice.render(output, frameCount);
+}
+
+int PolyphonicSynth::activeVoiceCount() const {
+    int count = 0;
+    for (const SimpleSynth& voice : voices)
+        count += voice.active ? 1 : 0;
+    return count;
+}

@@ -1,0 +1,57 @@
+#include "audio/TextFields.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+// White space and a leading "+" (which from_chars does not take) are skipped.
+std::string_view numberStart(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\v' ||
+                               text[i] == '\f' || text[i] == '\r'))
+        ++i;
+    if (i + 1 < text.size() && text[i] == '+' && text[i + 1] != '-')
+        ++i;
+    return text.substr(i);
+}
+} // namespace
+
+bool readTextLine(std::istream& in, std::string& line, std::size_t maxLength) {
+    line.clear();
+    bool more = false;
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (c == '\n') {
+            more = true;
+            break;
+        }
+        if (line.size() < maxLength)
+            line.push_back(static_cast<char>(c));
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return more;
+}
+
+bool parseLeadingFloat(std::string_view text, float& value) {
+    const std::string_view digits = numberStart(text);
+    double parsed = 0.0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+    if (result.ec != std::errc())
+        return false;
+    const float single = static_cast<float>(parsed);
+    // "inf", "nan" and overflowing numbers are no pitch or setting.
+    if (!std::isfinite(single))
+        return false;
+    value = single;
+    return true;
+}
+
+bool parseLeadingInt(std::string_view text, int& value) {
+    const std::string_view digits = numberStart(text);
+    int parsed = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+    if (result.ec != std::errc())
+        return false;
+    value = parsed;
+    return true;
+}

@@ -1,0 +1,10 @@
+// short
+// short
+// short
+// short
+// short
+// short
+// short
+// short
+// short
+// short

@@ -1,0 +1,29 @@
+// Test patch for the synth voice: 16 values in parameter order.
+// Lines 1 to 22 are free text; the reader skips them.
+//
+//
+//
+//
+//
+//
+//
+//
+//
+//
+//
+//
+//
+//
+//
+//
+//
+//
+//
+//
+const int parameterCount = 16;
+
+const float values[] = {
+0.7525
+none,
+};
+// after the closing line: 9.0f,
