@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -252,6 +253,19 @@ TEST_F(RenderTool, SameSeedStepsAndBuffersGiveTheSameBytes) {
     const std::string second = render("b.wav", "12345", "0,333,512,64");
     ASSERT_EQ(first.size(), wavHeaderBytes + 60000u * 8);
     EXPECT_TRUE(first == second) << "two renders of the same input differ";
+
+    const std::vector<float> samples = samplesOf(first);
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0.0f; })) << "silent";
+    // The noise drums draw from the generator, so the seed must reach it.
+    EXPECT_FALSE(first == render("c.wav", "54321", "0,333,512,64")) << "the seed changed nothing";
+}
+
+TEST_F(RenderTool, WithoutStepsTheMusicIsSilent) {
+    const std::string out = path("out.wav");
+    ASSERT_EQ(runTool({"--frames", "30000", "--buffer", "700", "--out", out}).status, 0);
+    const std::vector<float> samples = samplesOf(readBytes(out));
+    ASSERT_EQ(samples.size(), 60000u);
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0.0f; }));
 }
 
 } // namespace
