@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Plays a short session of the real game on its own headless X display, as a
+# player would: any key on the title, a few typed commands, "exit" back to the
+# title, Escape to quit. Saves screenshots of both screens for a person to look at.
+#
+# Usage: play_session.sh GAME ARTIFACT_FOLDER
+# Passes when the game quits by itself with status 0. "exit" must have returned
+# to the title screen, or the final Escape would only leave the adventure and the
+# game would still be running.
+set -u
+game=$1
+artifacts=$2
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- game output ---"
+  cat "$work/game.log" 2>/dev/null
+  exit 1
+}
+
+# Our own display: Xvfb writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 +extension GLX +extension RANDR -nolisten tcp -noreset \
+  3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+"$game" -win -w 1280 -h 720 -ns >"$work/game.log" 2>&1 &
+game_pid=$!
+
+window=""
+for _ in $(seq 1 100); do
+  window=$(xdotool search --name '^Tindlebay$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window titled Tindlebay"
+# No window manager runs here: keys reach only the focused window.
+xdotool windowfocus --sync "$window" || fail "could not focus the window"
+
+shot() {
+  sleep 0.5  # a few frames at 15 ms each
+  import -window root "$artifacts/$1.png" || fail "screenshot $1"
+}
+
+typed() {
+  # SDL 1.2 drops the second of two identical keys arriving within ~5 ms.
+  xdotool type --delay 40 -- "$1"
+  xdotool key --delay 40 Return
+}
+
+shot title
+xdotool key --delay 40 Return
+sleep 0.3
+typed "go north"
+typed "take bass"
+typed "hello"
+xdotool type --delay 40 -- "walk ea"
+shot adventure
+xdotool key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+typed "exit"
+shot title-again
+xdotool key --delay 40 Escape
+
+for _ in $(seq 1 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "game still running after exit and Escape"
+wait "$game_pid"
+status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+
+if ! cmp -s "$artifacts/title.png" "$artifacts/adventure.png"; then
+  echo "title and adventure screenshots differ"
+else
+  echo "note: title and adventure screenshots are identical (nothing drawn yet?)"
+fi
+echo "screenshots in $artifacts: title.png adventure.png title-again.png"
+echo "PASS: exit status 0"
