@@ -8,9 +8,18 @@
 
 namespace GlTest {
 
+bool startVideo() {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0)
+            return true;
+        SDL_Delay(50);
+    }
+    return false;
+}
+
 OpenGLDrawer* sharedDrawer() {
     static OpenGLDrawer* drawer = [] () -> OpenGLDrawer* {
-        if (std::getenv("DISPLAY") == nullptr || SDL_Init(SDL_INIT_VIDEO) != 0)
+        if (std::getenv("DISPLAY") == nullptr || !startVideo())
             return nullptr;
         auto* opened = new OpenGLDrawer(1280, 720);
         if (!opened->initialise(1280, 720, false, 0)) {

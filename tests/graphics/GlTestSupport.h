@@ -9,6 +9,11 @@
 
 namespace GlTest {
 
+/// SDL_Init of the video subsystem, retried for a while: Xvfb without -noreset
+/// resets itself whenever its last client leaves (another test program, or our
+/// own SDL_Quit) and refuses connections meanwhile.
+bool startVideo();
+
 /// The one 1280 x 720 window of this test program, so virtual units are window
 /// pixels. Null when there is no display (the tests then skip). Opening a second
 /// window would replace the GL context, so every test shares this drawer, as the

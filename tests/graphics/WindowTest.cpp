@@ -13,17 +13,7 @@
 namespace {
 
 using GlTest::Frame;
-
-// Xvfb without -noreset resets itself when its last client leaves, and refuses
-// connections meanwhile; SDL_Quit may have been that last client.
-bool startVideo() {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        if (SDL_Init(SDL_INIT_VIDEO) == 0)
-            return true;
-        SDL_Delay(50);
-    }
-    return false;
-}
+using GlTest::startVideo;
 
 class Window : public testing::Test {
 protected:
