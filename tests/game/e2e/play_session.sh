@@ -43,15 +43,18 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 "$game" -win -w 1280 -h 720 -ns >"$work/game.log" 2>&1 &
 game_pid=$!
 
-window=""
+# No window manager runs here: keys reach only the focused window, and the
+# window can be focused only once it is mapped.
+focused=""
 for _ in $(seq 1 100); do
-  window=$(xdotool search --name '^Tindlebay$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
+  window=$(xdotool search --onlyvisible --name '^Tindlebay$' 2>/dev/null | head -n 1)
+  if [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null; then
+    focused=yes
+    break
+  fi
   sleep 0.1
 done
-[ -n "$window" ] || fail "no window titled Tindlebay"
-# No window manager runs here: keys reach only the focused window.
-xdotool windowfocus --sync "$window" || fail "could not focus the window"
+[ -n "$focused" ] || fail "no visible window titled Tindlebay to focus"
 
 shot() {
   sleep 0.5  # a few frames at 15 ms each
