@@ -63,6 +63,13 @@ public:
     /// readings: 15 - (now - last) when the unsigned difference is below 15, else 0.
     static std::uint32_t pacingDelay(std::uint32_t lastTicks, std::uint32_t nowTicks);
 
+    /// Puts a state of the caller's making in place of the current one (tests and
+    /// tools; the game itself switches only by name).
+    void replaceState(std::unique_ptr<GameState> state) {
+        currentState.reset();
+        currentState = std::move(state);
+    }
+
     GameState* state() const { return currentState.get(); }
     Drawer* getDrawer() const { return drawer.get(); }
     bool isQuitRequested() const { return quitRequested; }
