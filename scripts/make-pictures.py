@@ -145,8 +145,7 @@ def make_background():
     size = 1024
     layers = [(value_noise(size, 8, rng), 0.30), (value_noise(size, 32, rng), 0.30),
               (value_noise(size, 128, rng), 0.22), (value_noise(size, 512, rng), 0.18)]
-    fine = Image.effect_noise((size, size), 40)
-    lum = Image.new("L", (size, size), 0)
+    fine = Image.frombytes("L", (size, size), rng.randbytes(size * size))
     acc = None
     for layer, weight in layers:
         part = layer.point(lambda v, w=weight: v * w)
@@ -156,7 +155,6 @@ def make_background():
     r = acc.point(lambda v: int(2 + v * 0.06))
     g = acc.point(lambda v: int(4 + v * 0.10))
     b = acc.point(lambda v: int(6 + v * 0.12))
-    del lum
     return Image.merge("RGB", (r, g, b))
 
 
