@@ -21,6 +21,7 @@ struct AdventureWorld {
     std::array<bool, kindCount> carrying{};
 
     AdventureWorld();
+    bool operator==(const AdventureWorld&) const = default;
 };
 
 /// Kinds in the order used everywhere (index = engine track): bass, pad, hi, duck.
