@@ -72,6 +72,9 @@ Application::Application(const std::vector<std::string>& args) {
     }
 
     SDL_ShowCursor(SDL_DISABLE);
+
+    if (const char* frames = std::getenv("TINDLEBAY_QUIT_AFTER_FRAMES"))
+        quitAfterFrames = std::strtoul(frames, nullptr, 10);
 }
 
 Application::~Application() {
@@ -118,6 +121,8 @@ void Application::run() {
         if (currentState)
             currentState->draw(*drawer);
         drawer->endFrame();
+        if (++framesPresented == quitAfterFrames)
+            quitRequested = true;
     }
 }
 

@@ -73,6 +73,8 @@ public:
     GameState* state() const { return currentState.get(); }
     Drawer* getDrawer() const { return drawer.get(); }
     bool isQuitRequested() const { return quitRequested; }
+    /// Frames presented by run so far.
+    unsigned long frameCount() const { return framesPresented; }
     int getWindowWidth() const { return windowWidth; }
     int getWindowHeight() const { return windowHeight; }
     bool isNoSound() const { return noSound; }
@@ -96,4 +98,7 @@ private:
     std::vector<SDL_Joystick*> joysticks;
     std::unique_ptr<Drawer> drawer;
     std::unique_ptr<GameState> currentState;
+    // Measuring runs (TINDLEBAY_QUIT_AFTER_FRAMES=N) quit after N presented frames; 0 = never.
+    unsigned long quitAfterFrames = 0;
+    unsigned long framesPresented = 0;
 };
