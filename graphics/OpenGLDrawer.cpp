@@ -151,11 +151,18 @@ void OpenGLDrawer::createRenderTarget() {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
-void OpenGLDrawer::setUpGlState() {
+void OpenGLDrawer::setProjection(float width, float height, bool yDown) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluOrtho2D(0, virtualWidth, virtualHeight, 0);
+    if (yDown)
+        gluOrtho2D(0, width, height, 0);
+    else
+        gluOrtho2D(0, width, 0, height);
     glMatrixMode(GL_MODELVIEW);
+}
+
+void OpenGLDrawer::setUpGlState() {
+    setProjection(virtualWidth, virtualHeight, true);
     glLoadIdentity();
 
     glShadeModel(GL_SMOOTH);
@@ -209,20 +216,14 @@ void OpenGLDrawer::setViewport(std::int16_t x, std::int16_t y, std::int16_t widt
     const int yp = int(viewH - float(top + hp) + viewY);
     const int xp = std::int16_t(float(x) / float(virtualWidth) * viewW) + int(viewX);
     glViewport(xp, yp, wp, hp);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0, width, height, 0);
-    glMatrixMode(GL_MODELVIEW);
+    setProjection(width, height, true);
 }
 
 void OpenGLDrawer::resetViewport() {
     if (!hasContext)
         return;
     applyViewport(ViewRect{viewX, viewY, viewW, viewH});
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0, virtualWidth, virtualHeight, 0);
-    glMatrixMode(GL_MODELVIEW);
+    setProjection(virtualWidth, virtualHeight, true);
 }
 
 void OpenGLDrawer::bindRenderTarget() {
@@ -230,13 +231,10 @@ void OpenGLDrawer::bindRenderTarget() {
         return;
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
     glViewport(0, 0, virtualWidth, virtualHeight);
     // Mirrored against the window's projection, so the texture comes out upright
     // when it is drawn back with drawImage.
-    gluOrtho2D(0, virtualWidth, 0, virtualHeight);
-    glMatrixMode(GL_MODELVIEW);
+    setProjection(virtualWidth, virtualHeight, false);
 }
 
 void OpenGLDrawer::unbindRenderTarget() {

@@ -123,6 +123,8 @@ private:
     void createLineTexture();
     void detectShaders();
     void applyViewport(const ViewRect& view);
+    /// Orthographic projection of width x height units; yDown puts the origin top left.
+    void setProjection(float width, float height, bool yDown);
     const TextureInfo* bindBaseTexture(std::uint32_t texture);
     void bindSecondTexture();
     void cleanUpTextureUnits();

@@ -23,29 +23,29 @@ void copyPaddedRow(unsigned char* to, const unsigned char* from, std::size_t byt
         std::fill(to + bytes, to + paddedBytes, from[bytes - 1]);
 }
 
-} // namespace
-
-unsigned char* padImage(const unsigned char* pixels, std::uint32_t width, std::uint32_t height) {
-    const std::size_t paddedWidth = nextPowerOfTwo(width);
-    const std::size_t paddedHeight = nextPowerOfTwo(height);
-    const std::size_t rowBytes = std::size_t(width) * 4;
+// Copies the image to the top left of a zeroed paddedWidth x paddedHeight buffer,
+// each row continued with its last byte; optionally repeats the last row below.
+unsigned char* padRows(const unsigned char* pixels, std::size_t width, std::size_t height, std::size_t paddedWidth,
+                       std::size_t paddedHeight, bool repeatLastRow) {
+    const std::size_t rowBytes = width * 4;
     const std::size_t paddedRowBytes = paddedWidth * 4;
     auto* padded = new unsigned char[paddedRowBytes * paddedHeight]();
     for (std::size_t row = 0; row < height; ++row)
         copyPaddedRow(padded + row * paddedRowBytes, pixels + row * rowBytes, rowBytes, paddedRowBytes);
-    for (std::size_t row = height; row < paddedHeight && height > 0; ++row)
+    for (std::size_t row = height; repeatLastRow && height > 0 && row < paddedHeight; ++row)
         std::memcpy(padded + row * paddedRowBytes, padded + (height - 1) * paddedRowBytes, paddedRowBytes);
     return padded;
 }
 
+} // namespace
+
+unsigned char* padImage(const unsigned char* pixels, std::uint32_t width, std::uint32_t height) {
+    return padRows(pixels, width, height, nextPowerOfTwo(width), nextPowerOfTwo(height), true);
+}
+
 unsigned char* padGlyph(const unsigned char* pixels, std::uint32_t size) {
-    const std::size_t paddedSize = nextPowerOfTwo(size);
-    const std::size_t rowBytes = std::size_t(size) * 4;
-    const std::size_t paddedRowBytes = paddedSize * 4;
-    auto* padded = new unsigned char[paddedRowBytes * paddedSize]();
-    for (std::size_t row = 0; row < size; ++row)
-        copyPaddedRow(padded + row * paddedRowBytes, pixels + row * rowBytes, rowBytes, paddedRowBytes);
-    return padded;
+    const std::uint32_t paddedSize = nextPowerOfTwo(size);
+    return padRows(pixels, size, size, paddedSize, paddedSize, false);
 }
 
 } // namespace TextureMath
