@@ -68,14 +68,20 @@ bool waitFor(const std::function<bool()>& condition) {
     return false;
 }
 
-TEST(PortAudioDeviceStream, CallbacksArriveUntilStopAndTheDeviceRestarts) {
-    ASSERT_TRUE(privateHome);
-    if (!nullOutputAvailable())
-        GTEST_SKIP() << "PortAudio offers no ALSA null output here (no ALSA host API?)";
+class PortAudioDeviceStream : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(privateHome);
+        if (!nullOutputAvailable())
+            GTEST_SKIP() << "PortAudio offers no ALSA null output here (no ALSA host API?)";
+        device.setCallback(&receiver);
+    }
 
     CountingReceiver receiver;
     PortAudioDevice device;
-    device.setCallback(&receiver);
+};
+
+TEST_F(PortAudioDeviceStream, CallbacksArriveUntilStopAndTheDeviceRestarts) {
     device.setChannels(0, 2);
     device.setSampleRate(44100.0);
     device.setAudioApi("ALSA");
@@ -100,14 +106,7 @@ TEST(PortAudioDeviceStream, CallbacksArriveUntilStopAndTheDeviceRestarts) {
     }
 }
 
-TEST(PortAudioDeviceStream, UnknownApiNameFallsBackToThePresentDefault) {
-    ASSERT_TRUE(privateHome);
-    if (!nullOutputAvailable())
-        GTEST_SKIP() << "PortAudio offers no ALSA null output here (no ALSA host API?)";
-
-    CountingReceiver receiver;
-    PortAudioDevice device;
-    device.setCallback(&receiver);
+TEST_F(PortAudioDeviceStream, UnknownApiNameFallsBackToThePresentDefault) {
     device.setAudioApi("DirectSound");
     testing::internal::CaptureStdout();
     const bool ok = device.start();
