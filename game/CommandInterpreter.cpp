@@ -61,6 +61,19 @@ bool beginsWithVerb(const std::string& line, const char* const (&verbs)[count]) 
 /// Words between verb and object are ignored: 'take the shiny duck' names 'duck'.
 std::string lastWord(const std::string& line) { return line.substr(line.rfind(' ') + 1); }
 
+struct Direction {
+    const char* name;
+    int columnStep;
+    int rowStep;
+    const char* refusal;  // at the edge of the grid
+};
+constexpr Direction directions[] = {
+    {"north", 0, -1, "You cannot go north."},
+    {"south", 0, 1, "You cannot go south."},
+    {"west", -1, 0, "You cannot go west."},
+    {"east", 1, 0, "You cannot go east."},
+};
+
 int kindNamed(const std::string& object) {
     for (int kind = 0; kind < AdventureWorld::kindCount; ++kind)
         if (object == itemKinds[kind].name)
@@ -106,31 +119,21 @@ bool TextAdventure::move(const std::string& direction) {
         switchState("TitleScreen", "");  // destroys this object
         return true;
     }
-    if (direction == "north") {
-        if (world.playerRow == 0)
-            responseText = "You cannot go north.";
-        else
-            --world.playerRow;
-    } else if (direction == "south") {
-        if (world.playerRow == AdventureWorld::rowCount - 1)
-            responseText = "You cannot go south.";
-        else
-            ++world.playerRow;
-    } else if (direction == "west") {
-        if (world.playerColumn == 0)
-            responseText = "You cannot go west.";
-        else
-            --world.playerColumn;
-    } else if (direction == "east") {
-        if (world.playerColumn == AdventureWorld::columnCount - 1)
-            responseText = "You cannot go east.";
-        else
-            ++world.playerColumn;
-    } else {
-        responseText = "You cannot go " + direction + ".";
+    for (const Direction& way : directions) {
+        if (direction != way.name)
+            continue;
+        const int column = world.playerColumn + way.columnStep;
+        const int row = world.playerRow + way.rowStep;
+        if (column < 0 || column >= AdventureWorld::columnCount || row < 0 || row >= AdventureWorld::rowCount) {
+            responseText = way.refusal;
+        } else {
+            world.playerColumn = column;
+            world.playerRow = row;
+        }
+        describeRoom();
         return false;
     }
-    describeRoom();
+    responseText = "You cannot go " + direction + ".";
     return false;
 }
 
