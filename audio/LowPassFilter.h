@@ -14,10 +14,27 @@ public:
     /// Filters one sample.
     float process(float input);
 
+    /// Voices whose filters run side by side.
+    static constexpr int groupSize = 8;
+
+    /// Filters count frames of groupSize different filters side by side: frame i of
+    /// lane l as setCutoffAndResonance(cutoffs[i][l], resonances[l]) followed by
+    /// process(inputs[i][l]) into outputs[i][l] would, bit for bit.
+    static void processGroup(LowPassFilter* const filters[groupSize], const float (*cutoffs)[groupSize],
+                             const float resonances[groupSize], const float (*inputs)[groupSize],
+                             float (*outputs)[groupSize], int count);
+
     double currentCutoff() const { return cutoff; }
     double currentResonance() const { return resonance; }
 
 private:
+    template <int variant>
+    static void processGroupBody(LowPassFilter* const filters[groupSize], const float (*cutoffs)[groupSize],
+                                 const float resonances[groupSize], const float (*inputs)[groupSize],
+                                 float (*outputs)[groupSize], int count);
+    static void processGroupAvx2(LowPassFilter* const filters[groupSize], const float (*cutoffs)[groupSize],
+                                 const float resonances[groupSize], const float (*inputs)[groupSize],
+                                 float (*outputs)[groupSize], int count);
     void computeCoefficients();
     void clearState();
 

@@ -65,9 +65,21 @@ void PolyphonicSynth::noteOn(float pitch, int frameOffset) {
 }
 
 void PolyphonicSynth::render(float* output, int frameCount) {
-    for (SimpleSynth& voice : voices)
-        if (voice.active)
-            voice.render(output, frameCount);
+    // Sounding voices in index order, a group at a time: the same sum, in the same
+    // order, as rendering each voice in turn.
+    SimpleSynth* group[SimpleSynth::groupSize];
+    int count = 0;
+    for (SimpleSynth& voice : voices) {
+        if (!voice.active)
+            continue;
+        group[count++] = &voice;
+        if (count == SimpleSynth::groupSize) {
+            SimpleSynth::renderTogether(group, count, output, frameCount);
+            count = 0;
+        }
+    }
+    if (count > 0)
+        SimpleSynth::renderTogether(group, count, output, frameCount);
 }
 
 int PolyphonicSynth::activeVoiceCount() const {

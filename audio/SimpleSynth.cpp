@@ -1,8 +1,11 @@
 #include "audio/SimpleSynth.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "audio/EnvelopeCurves.h"
+#include "audio/Saturation.h"
 #include "audio/Wavetables.h"
 
 namespace {
@@ -22,17 +25,35 @@ float interpolate(const float* table, float phase) {
 // One subtraction of 1024 keeps ordinary notes in range; a negative or enormous
 // frequency (or a NaN from a damaged pitch file) must still never index outside
 // the table.
-float wrapPhase(float phase) {
+float wrapOddPhase(float phase);
+
+inline float wrapPhase(float phase) {
     if (phase >= 1024.0f)
         phase -= 1024.0f;
-    if (phase >= 0.0f && phase < 1024.0f)
+    if (__builtin_expect(phase >= 0.0f && phase < 1024.0f, 1))
         return phase;
+    return wrapOddPhase(phase);
+}
+
+float wrapOddPhase(float phase) {
     if (!std::isfinite(phase))
         return 0.0f;
     phase = std::fmod(phase, 1024.0f);
     if (phase < 0.0f)
         phase += 1024.0f;
     return phase < 1024.0f ? phase : 0.0f;
+}
+// Rise to 1 (convex or concave), hold, fall to 0 (one minus concave or convex).
+inline float envelopeShape(float time, float riseEnd, float fallStart, float fallLength,
+                           bool riseConvex, bool fallConcave) {
+    if (time < riseEnd) {
+        const float x = time / riseEnd;
+        return riseConvex ? convexCurve(x) : concaveCurve(x);
+    }
+    if (time < fallStart)
+        return 1.0f;
+    const float x = (time - fallStart) / fallLength;
+    return 1.0f - (fallConcave ? concaveCurve(x) : convexCurve(x));
 }
 } // namespace
 
@@ -140,35 +161,42 @@ SimpleSynth::EnvelopeTimes SimpleSynth::envelopeTimes() const {
 }
 
 float SimpleSynth::amplitudeAt(const EnvelopeTimes& t, float when) const {
-    if (when < t.attackEnd) {
-        const float x = when / t.attackEnd;
-        return attackCurve ? convexCurve(x) : concaveCurve(x);
-    }
-    if (when < t.releaseStart)
-        return 1.0f;
-    const float x = (when - t.releaseStart) / t.releaseLength;
-    return 1.0f - (releaseCurve ? concaveCurve(x) : convexCurve(x));
+    return envelopeShape(when, t.attackEnd, t.releaseStart, t.releaseLength, attackCurve, releaseCurve);
 }
 
 float SimpleSynth::filterEnvelopeAt(const EnvelopeTimes& t, float when) const {
-    if (when < t.filterAttackEnd) {
-        const float x = when / t.filterAttackEnd;
-        return (filterAttackCurve ? convexCurve(x) : concaveCurve(x)) * filterEnvAmount;
-    }
-    if (when < t.filterReleaseStart)
-        return filterEnvAmount;
-    const float x = (when - t.filterReleaseStart) / t.filterReleaseLength;
-    return (1.0f - (filterReleaseCurve ? concaveCurve(x) : convexCurve(x))) * filterEnvAmount;
+    return envelopeShape(when, t.filterAttackEnd, t.filterReleaseStart, t.filterReleaseLength,
+                         filterAttackCurve, filterReleaseCurve) *
+           filterEnvAmount;
 }
 
-void SimpleSynth::render(float* output, int frameCount) {
+// A group's frames are worked through in blocks small enough to stay in the
+// first-level cache, laid out frame by frame so that the filters of the group read
+// and write a frame of all voices at once.
+struct SimpleSynth::Block {
+    static constexpr int frames = 64;
+    static constexpr int lanes = LowPassFilter::groupSize;
+    int first[lanes]; // audible frames of each voice: [first, end)
+    int end[lanes];
+    float mix[frames][lanes];
+    float cutoff[frames][lanes]; // hertz, before the filter's lower limit
+    float filtered[frames][lanes];
+    float amplitude[lanes][frames];
+};
+
+void SimpleSynth::prepareBlock(int frameCount, int lane, Block& block) {
     const EnvelopeTimes times = envelopeTimes();
+    int& first = block.first[lane];
+    int& end = block.end[lane];
+    first = end = frameCount;
     if (!active)
         return;
     const float increment1 = 1024.0f / (44100.0f / frequency1);
     const float increment2 = 1024.0f / (44100.0f / frequency2);
+    const float base = filterCutoff * 10975.0f;
 
     for (int i = 0; i < frameCount; ++i) {
+        // A note started at offset f sounds from frame f - 1 (frame 0 for 0 and 1).
         if (startPending && startDelay >= 0) {
             --startDelay;
             if (startDelay > 0)
@@ -178,27 +206,106 @@ void SimpleSynth::render(float* output, int frameCount) {
         time = time + timeStep;
         if (time > times.total) {
             active = false;
-            return;
+            break;
         }
-        const float a = amplitudeAt(times, time);
-        const float e = filterEnvelopeAt(times, time);
+        if (first == frameCount)
+            first = i;
+        end = i + 1;
+        block.amplitude[lane][i] = envelopeShape(time, times.attackEnd, times.releaseStart,
+                                                 times.releaseLength, attackCurve, releaseCurve);
+        const float e = envelopeShape(time, times.filterAttackEnd, times.filterReleaseStart,
+                                      times.filterReleaseLength, filterAttackCurve,
+                                      filterReleaseCurve) *
+                        filterEnvAmount;
 
         const float saw = interpolate(sawTable, phase1);
         const float square = interpolate(squareTable, phase1);
         float mix = (1.0f - waveAmount) * saw + waveAmount * square;
         if (detunedSawAmount > 0.0f)
             mix = mix + detunedSawAmount * interpolate(sawTable, phase2);
+        block.mix[i][lane] = mix;
 
         phase1 = wrapPhase(phase1 + increment1);
         phase2 = wrapPhase(phase2 + increment2);
 
-        const float base = filterCutoff * 10975.0f;
         const float cutoff = e >= 0.0f ? base + e * (11025.0f - base) : base + e * base;
-        filter.setCutoffAndResonance(cutoff + 50.0f, filterRes);
-        const float y = filter.process(mix);
+        block.cutoff[i][lane] = cutoff + 50.0f;
+    }
+}
 
-        const float v = static_cast<float>(std::tanh(static_cast<double>(distGain * y))) * a * 0.5f;
+void SimpleSynth::finishBlock(int lane, Block& block, float* output) const {
+    const int first = block.first[lane];
+    const int end = block.end[lane];
+    float drive[Block::frames] = {};
+    for (int i = first; i < end; ++i)
+        drive[i] = distGain * block.filtered[i][lane];
+    saturateBlock(drive + first, drive + first, end - first);
+    for (int i = first; i < end; ++i) {
+        const float v = drive[i] * block.amplitude[lane][i] * 0.5f;
         output[2 * i] += v;
         output[2 * i + 1] += v;
+    }
+}
+
+void SimpleSynth::render(float* output, int frameCount) {
+    SimpleSynth* self = this;
+    renderTogether(&self, 1, output, frameCount);
+}
+
+void SimpleSynth::renderTogether(SimpleSynth* const* group, int count, float* output, int frameCount) {
+    constexpr int lanes = Block::lanes;
+    Block block;
+    // Spare lanes when fewer voices than lanes sound through a block; they filter
+    // silence into a scratch lane of their own.
+    LowPassFilter spareFilters[lanes];
+    LowPassFilter* filters[lanes];
+    float resonances[lanes];
+
+    for (int start = 0; start < frameCount; start += Block::frames) {
+        const int frames = std::min(Block::frames, frameCount - start);
+        int whole = 0;
+        for (int j = 0; j < count; ++j) {
+            group[j]->prepareBlock(frames, j, block);
+            if (block.first[j] == 0 && block.end[j] == frames)
+                ++whole;
+        }
+
+        // Voices sounding through the whole block filter side by side; those starting
+        // or ending inside it (and a voice on its own) one frame after another.
+        bool sideBySide[lanes];
+        for (int l = 0; l < lanes; ++l)
+            sideBySide[l] = whole >= 2 && l < count && block.first[l] == 0 && block.end[l] == frames;
+        for (int j = 0; j < count; ++j) {
+            if (sideBySide[j])
+                continue;
+            SimpleSynth& voice = *group[j];
+            for (int i = block.first[j]; i < block.end[j]; ++i) {
+                voice.filter.setCutoffAndResonance(block.cutoff[i][j], voice.filterRes);
+                block.filtered[i][j] = voice.filter.process(block.mix[i][j]);
+            }
+        }
+        if (whole >= 2) {
+            // The other lanes filter silence through spare filters.
+            for (int l = 0; l < lanes; ++l) {
+                filters[l] = sideBySide[l] ? &group[l]->filter : &spareFilters[l];
+                resonances[l] = sideBySide[l] ? group[l]->filterRes : 0.0f;
+                if (!sideBySide[l]) {
+                    for (int i = 0; i < frames; ++i) {
+                        block.cutoff[i][l] = 50.0f;
+                        block.mix[i][l] = 0.0f;
+                    }
+                }
+            }
+            float filtered[Block::frames][lanes];
+            LowPassFilter::processGroup(filters, block.cutoff, resonances, block.mix, filtered, frames);
+            for (int i = 0; i < frames; ++i)
+                for (int l = 0; l < lanes; ++l)
+                    if (sideBySide[l])
+                        block.filtered[i][l] = filtered[i][l];
+        }
+
+        // Added in voice order, as rendering the voices one after another would.
+        for (int j = 0; j < count; ++j)
+            group[j]->finishBlock(j, block, output + 2 * start);
     }
 }

@@ -35,6 +35,13 @@ public:
     float getParameter(int index) override;
     std::string getParameterName(int index) override;
 
+    /// Voices rendered together by renderTogether.
+    static constexpr int groupSize = LowPassFilter::groupSize;
+
+    /// Renders up to groupSize different voices into output, with the same result as
+    /// calling render on each in turn; their filters run side by side.
+    static void renderTogether(SimpleSynth* const* group, int count, float* output, int frameCount);
+
     /// Index of a parameter name, -1 when unknown.
     static int parameterIndex(const std::string& name);
 
@@ -62,7 +69,14 @@ public:
     const float* currentSquareTable() const { return squareTable; }
 
 private:
+    struct Block;
+
     void setParameterAt(int index, float value, bool raw);
+    /// Runs start delay, time, envelopes and oscillators over up to blockFrames frames:
+    /// what the filter and the saturation need for each audible frame.
+    void prepareBlock(int frameCount, int lane, Block& block);
+    /// Saturates, shapes and adds the block's filtered frames into output.
+    void finishBlock(int lane, Block& block, float* output) const;
 
     float waveAmount = 0.0f;
     float detunedSawAmount = 0.0f;

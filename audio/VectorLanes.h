@@ -1,0 +1,18 @@
+#pragma once
+
+/// Four doubles (or floats) side by side, for the voice code that runs the same
+/// arithmetic on four voices or four frames at once. Element-wise IEEE operations:
+/// every lane rounds exactly as the one-value code would. On plain x86-64 a lane
+/// vector is two SSE2 registers; functions also built for AVX2 use one register.
+typedef double Lanes __attribute__((vector_size(32)));
+typedef long long LaneBits __attribute__((vector_size(32)));
+typedef float Floats __attribute__((vector_size(16)));
+
+/// Whether this processor runs the AVX2 builds (asked once).
+bool cpuHasAvx2();
+
+/// Called at the end of an AVX2 build: clears the registers' upper halves, which
+/// would otherwise slow the plain SSE code that follows.
+__attribute__((target("avx2"))) inline void leaveAvx() { __builtin_ia32_vzeroupper(); }
+
+inline bool anyLane(LaneBits mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
