@@ -14,7 +14,7 @@ if [ "${1:-run}" = test ]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-apps imagemagick
     ffmpeg python3 python3-pil
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev desktop-file-utils
   )
 fi
 

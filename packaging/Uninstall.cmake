@@ -1,0 +1,17 @@
+# cmake -DMANIFEST=<build>/install_manifest.txt -DPREFIX=<prefix> -P Uninstall.cmake
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} does not exist (install first).")
+endif()
+file(STRINGS "${MANIFEST}" files)
+foreach(file ${files})
+  if(EXISTS "$ENV{DESTDIR}${file}" OR IS_SYMLINK "$ENV{DESTDIR}${file}")
+    file(REMOVE "$ENV{DESTDIR}${file}")
+  endif()
+endforeach()
+set(link "$ENV{DESTDIR}${PREFIX}/bin/tindlebay")
+if(IS_SYMLINK "${link}")
+  file(REMOVE "${link}")
+endif()
+# The game's own folder holds nothing else once its files are gone.
+file(REMOVE_RECURSE "$ENV{DESTDIR}${PREFIX}/lib/tindlebay")
+message(STATUS "Tindlebay removed from ${PREFIX}")
