@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Remakes the pictures built into Tindlebay (graphics/pictures/).
 
 The build only embeds the committed files; run this by hand after changing the
