@@ -3,12 +3,7 @@
 #include "audio/EnvelopeCurves.h"
 #include "util/RandomGenerator.h"
 
-void ClapSynth::trigger(bool on, int frameOffset, bool variant) {
-    active = on;
-    if (!on)
-        return;
-    startFrame = clampStartFrame(frameOffset);
-    level = 1.0f;
+void ClapSynth::start(bool variant) {
     bursts = variant ? 2 : 4;
     smoothing = variant ? 0.999f : 0.1f;
 }
@@ -29,8 +24,4 @@ bool ClapSynth::nextFrame(float& v) {
     history2 = a;
     v = b * convexCurve(level) * 0.15f;
     return true;
-}
-
-void ClapSynth::render(float* output, int frameCount) {
-    renderDrumFrames(*this, startFrame, output, frameCount);
 }

@@ -3,12 +3,7 @@
 #include "audio/EnvelopeCurves.h"
 #include "util/RandomGenerator.h"
 
-void CrashSynth::trigger(bool on, int frameOffset, bool variant) {
-    active = on;
-    if (!on)
-        return;
-    startFrame = clampStartFrame(frameOffset);
-    level = 1.0f;
+void CrashSynth::start(bool variant) {
     if (variant) {
         smoothing = 0.999f;
     } else {
@@ -43,8 +38,4 @@ bool CrashSynth::nextFrame(float& v) {
     writeIndex = writeIndex + 1 == delayLength ? 0 : writeIndex + 1;
     v = convexCurve(a) * m * 0.33f;
     return true;
-}
-
-void CrashSynth::render(float* output, int frameCount) {
-    renderDrumFrames(*this, startFrame, output, frameCount);
 }

@@ -3,12 +3,7 @@
 #include "audio/EnvelopeCurves.h"
 #include "util/RandomGenerator.h"
 
-void HatSynth::trigger(bool on, int frameOffset, bool variant) {
-    active = on;
-    if (!on)
-        return;
-    startFrame = clampStartFrame(frameOffset);
-    level = 1.0f;
+void HatSynth::start(bool variant) {
     smoothing = variant ? 0.7f : 1.0f;
 }
 
@@ -21,8 +16,4 @@ bool HatSynth::nextFrame(float& v) {
     previous = u;
     v = h * convexCurve(level) * 0.33f;
     return true;
-}
-
-void HatSynth::render(float* output, int frameCount) {
-    renderDrumFrames(*this, startFrame, output, frameCount);
 }

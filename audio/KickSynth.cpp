@@ -19,12 +19,7 @@ KickSynth::KickSynth()
     coefficient = startCoefficients[0];
 }
 
-void KickSynth::trigger(bool on, int frameOffset, bool variant) {
-    active = on;
-    if (!on)
-        return;
-    startFrame = clampStartFrame(frameOffset);
-    level = 1.0f;
+void KickSynth::start(bool variant) {
     x = 1.0f;
     y = 0.0f;
     variantIndex = variant ? 1 : 0;
@@ -49,8 +44,4 @@ bool KickSynth::nextFrame(float& v) {
         y *= reciprocal;
     }
     return true;
-}
-
-void KickSynth::render(float* output, int frameCount) {
-    renderDrumFrames(*this, startFrame, output, frameCount);
 }

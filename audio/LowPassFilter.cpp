@@ -47,10 +47,16 @@ float LowPassFilter::process(float input) {
     return static_cast<float>(y4);
 }
 
-bool cpuHasAvx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+namespace {
+// Asked while the program loads, so that the audio thread only ever reads it.
+bool detectAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
 }
+const bool haveAvx2 = detectAvx2();
+} // namespace
+
+bool cpuHasAvx2() { return haveAvx2; }
 
 // The body is compiled twice: for plain x86-64 and for AVX2, where a lane vector fits
 // one register. Both round the same (the build forbids fused multiply-adds). Two sets

@@ -14,6 +14,17 @@ std::string_view numberStart(std::string_view text) {
         ++i;
     return text.substr(i);
 }
+
+template <class Number>
+bool parseLeading(std::string_view text, Number& value) {
+    const std::string_view digits = numberStart(text);
+    Number parsed{};
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+    if (result.ec != std::errc())
+        return false;
+    value = parsed;
+    return true;
+}
 } // namespace
 
 bool readTextLine(std::istream& in, std::string& line, std::size_t maxLength) {
@@ -33,10 +44,8 @@ bool readTextLine(std::istream& in, std::string& line, std::size_t maxLength) {
 }
 
 bool parseLeadingFloat(std::string_view text, float& value) {
-    const std::string_view digits = numberStart(text);
     double parsed = 0.0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-    if (result.ec != std::errc())
+    if (!parseLeading(text, parsed))
         return false;
     const float single = static_cast<float>(parsed);
     // "inf", "nan" and overflowing numbers are no pitch or setting.
@@ -46,12 +55,4 @@ bool parseLeadingFloat(std::string_view text, float& value) {
     return true;
 }
 
-bool parseLeadingInt(std::string_view text, int& value) {
-    const std::string_view digits = numberStart(text);
-    int parsed = 0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-    if (result.ec != std::errc())
-        return false;
-    value = parsed;
-    return true;
-}
+bool parseLeadingInt(std::string_view text, int& value) { return parseLeading(text, value); }
