@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 
 #include "app/CommandLine.h"
@@ -52,6 +53,8 @@ Application::Application(const std::vector<std::string>& args) {
     noSound = values.noSound;
     noMusic = values.noMusic;
 
+    openStatsFile();
+
     drawer = std::make_unique<OpenGLDrawer>(1280, 720);
     drawer->initialise(static_cast<std::uint16_t>(windowWidth), static_cast<std::uint16_t>(windowHeight),
                        values.fullscreen, values.antialiasing);
@@ -86,6 +89,8 @@ Application::~Application() {
     drawer.reset();
     currentState.reset();
     SDL_Quit();
+    if (statsFile)
+        std::fclose(statsFile);
 }
 
 void Application::loadBuiltinGlyphs() {
@@ -108,8 +113,11 @@ void Application::run() {
         SDL_Event event;
         while (SDL_PollEvent(&event))
             dispatchEvent(event);
-        if (quitRequested)
+        if (quitRequested) {
+            if (statsFile)
+                writeStatsLine();
             return;
+        }
 
         const std::uint32_t last = lastFrameTicks;
         const std::uint32_t now = SDL_GetTicks();
@@ -121,7 +129,10 @@ void Application::run() {
         if (currentState)
             currentState->draw(*drawer);
         drawer->endFrame();
-        if (++framesPresented == quitAfterFrames)
+        ++framesPresented;
+        if (statsFile && SDL_GetTicks() - statsLastTicks >= 1000)
+            writeStatsLine();
+        if (framesPresented == quitAfterFrames)
             quitRequested = true;
     }
 }
@@ -156,7 +167,68 @@ void Application::switchState(std::string name, std::string parameter) {
 
 void Application::processAudio(const float*, float* output, unsigned long frameCount) {
     std::memset(output, 0, frameCount * 2 * sizeof(float));
+    if (!statsFile) {
+        AudioSingleton::instance().process(output, static_cast<int>(frameCount));
+        return;
+    }
+    timespec before;
+    timespec after;
+    clock_gettime(CLOCK_MONOTONIC, &before);
     AudioSingleton::instance().process(output, static_cast<int>(frameCount));
+    clock_gettime(CLOCK_MONOTONIC, &after);
+    const std::int64_t elapsed =
+        (after.tv_sec - before.tv_sec) * std::int64_t{1000000000} + (after.tv_nsec - before.tv_nsec);
+    // The device's rate is settled before its stream starts and not changed while it runs.
+    timing.record(frameCount, static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed, 0)),
+                  audioDevice.currentSampleRate());
+}
+
+namespace {
+
+// Lock-free "store the larger": the audio thread raises, the main thread resets to 0.
+void raiseTo(std::atomic<std::uint64_t>& maximum, std::uint64_t value) {
+    std::uint64_t seen = maximum.load(std::memory_order_relaxed);
+    while (value > seen && !maximum.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+    }
+}
+
+} // namespace
+
+void Application::AudioTiming::record(unsigned long frames, std::uint64_t engineNanoseconds, double sampleRate) {
+    callbackCount.fetch_add(1, std::memory_order_relaxed);
+    frameTotal.fetch_add(frames, std::memory_order_relaxed);
+    raiseTo(longest, engineNanoseconds);
+    // An empty buffer has no duration to compare with.
+    if (frames == 0 || !(sampleRate > 0.0))
+        return;
+    const double bufferNanoseconds = frames * 1e9 / sampleRate;
+    raiseTo(worstLoadPpm, static_cast<std::uint64_t>(engineNanoseconds / bufferNanoseconds * 1e6 + 0.5));
+    if (engineNanoseconds > bufferNanoseconds)
+        overrunCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Application::openStatsFile() {
+    const char* path = std::getenv("TINDLEBAY_STATS");
+    if (!path || !*path)
+        return;
+    statsFile = std::fopen(path, "a");
+    if (!statsFile) {
+        std::cout << "Application: Could not open statistics file: " << path << std::endl;
+        return;
+    }
+    std::fprintf(statsFile, "# seconds frames callbacks audioFrames maxEngineUs maxLoad overruns\n");
+    std::fflush(statsFile);
+    statsLastTicks = SDL_GetTicks();
+}
+
+void Application::writeStatsLine() {
+    statsLastTicks = SDL_GetTicks();
+    const std::uint64_t longest = timing.takeLongest();
+    const double worstLoad = timing.takeWorstLoad();
+    std::fprintf(statsFile, "%.3f %lu %llu %llu %.1f %.4f %llu\n", statsLastTicks / 1000.0, framesPresented,
+                 static_cast<unsigned long long>(timing.callbacks()), static_cast<unsigned long long>(timing.frames()),
+                 longest / 1000.0, worstLoad, static_cast<unsigned long long>(timing.overruns()));
+    std::fflush(statsFile);
 }
 
 const std::string& Application::actionName(InputCode code) const {

@@ -2,7 +2,9 @@
 
 #include <SDL/SDL.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +28,22 @@
 /// SDL cannot be initialised or after printing the help text.
 ///
 /// processAudio runs on the audio device's thread; everything else on the main one.
+///
+/// Measuring runs: when the environment variable TINDLEBAY_STATS names a file, the
+/// game appends to it a header line starting with "#", then once a second (main
+/// thread, after a presented frame) and once more when the loop ends, one line of
+/// seven space-separated fields:
+///   seconds      seconds since SDL started, three decimals
+///   frames       frames presented so far
+///   callbacks    audio callbacks so far
+///   audioFrames  stereo frames rendered so far
+///   maxEngineUs  longest engine call of a callback since the previous line, in us
+///   maxLoad      largest engine time / buffer duration since the previous line
+///   overruns     callbacks so far whose engine call outlasted their buffer
+/// The buffer duration is frames / the device's sample rate. processAudio times only
+/// its engine call (CLOCK_MONOTONIC) into relaxed atomics: no allocation, lock or I/O
+/// on the audio thread. Without the variable it checks one flag and measures nothing.
+/// A file that cannot be opened gives one line on standard output and no statistics.
 class Application : public PortAudioCallback {
 public:
     /// args: the command-line arguments without the program name.
@@ -83,8 +101,35 @@ public:
     /// The action name of an input code, or the empty string.
     const std::string& actionName(InputCode code) const;
 
+    /// Audio callback timing for measuring runs. record runs on the audio thread,
+    /// takeLongest/takeWorstLoad on the main thread, which resets those two maxima.
+    class AudioTiming {
+    public:
+        void record(unsigned long frames, std::uint64_t engineNanoseconds, double sampleRate);
+        std::uint64_t callbacks() const { return callbackCount.load(std::memory_order_relaxed); }
+        std::uint64_t frames() const { return frameTotal.load(std::memory_order_relaxed); }
+        std::uint64_t overruns() const { return overrunCount.load(std::memory_order_relaxed); }
+        /// Longest engine call since the previous take, in nanoseconds.
+        std::uint64_t takeLongest() { return longest.exchange(0, std::memory_order_relaxed); }
+        /// Largest engine time / buffer duration since the previous take.
+        double takeWorstLoad() { return worstLoadPpm.exchange(0, std::memory_order_relaxed) / 1e6; }
+
+    private:
+        static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+        std::atomic<std::uint64_t> callbackCount{0};
+        std::atomic<std::uint64_t> frameTotal{0};
+        std::atomic<std::uint64_t> overrunCount{0};
+        std::atomic<std::uint64_t> longest{0};
+        // Millionths of the buffer duration, so the maximum stays a lock-free integer.
+        std::atomic<std::uint64_t> worstLoadPpm{0};
+    };
+    /// Null unless TINDLEBAY_STATS named a file that could be opened.
+    const AudioTiming* audioTiming() const { return statsFile ? &timing : nullptr; }
+
 private:
     void loadBuiltinGlyphs();
+    void openStatsFile();
+    void writeStatsLine();
 
     PortAudioDevice audioDevice;
     bool quitRequested = false;
@@ -101,4 +146,9 @@ private:
     // Measuring runs (TINDLEBAY_QUIT_AFTER_FRAMES=N) quit after N presented frames; 0 = never.
     unsigned long quitAfterFrames = 0;
     unsigned long framesPresented = 0;
+    // Measuring runs (TINDLEBAY_STATS=FILE); see the class comment. Set before the
+    // audio device starts, so the audio thread reads a settled flag.
+    std::FILE* statsFile = nullptr;
+    std::uint32_t statsLastTicks = 0;
+    AudioTiming timing;
 };
