@@ -6,6 +6,7 @@
 
 #include "audio/EnvelopeCurves.h"
 #include "audio/Saturation.h"
+#include "audio/VectorLanes.h"
 #include "audio/Wavetables.h"
 
 namespace {
@@ -184,6 +185,72 @@ struct SimpleSynth::Block {
     float amplitude[lanes][frames];
 };
 
+namespace {
+// One envelope's segments: rise to riseEnd, hold, fall from fallStart over fallLength.
+struct Segments {
+    float riseEnd, fallStart, fallLength;
+    bool riseConvex, fallConcave;
+};
+
+// envelopeShape for eight frames at once: every segment's value is computed and the
+// right one picked, so each lane rounds exactly as envelopeShape does.
+__attribute__((always_inline)) inline void shapeEight(const EightFloats& time, const Segments& s,
+                                                      EightFloats& shape) {
+    const EightFloats zero = {};
+    const EightFloats riseEnd = zero + s.riseEnd;
+    const EightFloats fallStart = zero + s.fallStart;
+    const EightFloats rising = time / riseEnd;
+    const EightFloats falling = (time - fallStart) / (zero + s.fallLength);
+    const EightFloats rise = s.riseConvex ? convexCurveOf(rising) : concaveCurveOf(rising);
+    const EightFloats fall = 1.0f - (s.fallConcave ? concaveCurveOf(falling) : convexCurveOf(falling));
+    shape = time < riseEnd ? rise : (time < fallStart ? zero + 1.0f : fall);
+}
+
+// Amplitude and filter cutoff (hertz, with the 50 Hz offset) for frames [first, end)
+// of a block, from the time of each frame. Written to amplitude[i] and cutoff[i * stride].
+template <int variant>
+__attribute__((always_inline)) inline void envelopeBody(const float* time, int first, int end,
+                                                        const Segments& amplitudeSegments,
+                                                        const Segments& filterSegments,
+                                                        float envelopeAmount, float base,
+                                                        float* amplitude, float* cutoff, int stride) {
+    for (int i = first; i < end; i += 8) {
+        EightFloats t = {};
+        const int n = std::min(8, end - i);
+        std::memcpy(&t, time + i, sizeof(float) * n);
+        EightFloats a, e;
+        shapeEight(t, amplitudeSegments, a);
+        shapeEight(t, filterSegments, e);
+        e = e * envelopeAmount;
+        const EightFloats zero = {};
+        const EightFloats c = (e >= zero ? base + e * (11025.0f - base) : base + e * base) + 50.0f;
+        std::memcpy(amplitude + i, &a, sizeof(float) * n);
+        for (int l = 0; l < n; ++l)
+            cutoff[(i + l) * stride] = c[l];
+    }
+}
+
+__attribute__((target("avx2"))) void envelopesAvx2(const float* time, int first, int end,
+                                                   const Segments& amplitudeSegments,
+                                                   const Segments& filterSegments, float envelopeAmount,
+                                                   float base, float* amplitude, float* cutoff, int stride) {
+    envelopeBody<1>(time, first, end, amplitudeSegments, filterSegments, envelopeAmount, base,
+                    amplitude, cutoff, stride);
+    leaveAvx();
+}
+
+void envelopes(const float* time, int first, int end, const Segments& amplitudeSegments,
+               const Segments& filterSegments, float envelopeAmount, float base, float* amplitude,
+               float* cutoff, int stride) {
+    if (cpuHasAvx2())
+        envelopesAvx2(time, first, end, amplitudeSegments, filterSegments, envelopeAmount, base,
+                      amplitude, cutoff, stride);
+    else
+        envelopeBody<0>(time, first, end, amplitudeSegments, filterSegments, envelopeAmount, base,
+                        amplitude, cutoff, stride);
+}
+} // namespace
+
 void SimpleSynth::prepareBlock(int frameCount, int lane, Block& block) {
     const EnvelopeTimes times = envelopeTimes();
     int& first = block.first[lane];
@@ -193,8 +260,15 @@ void SimpleSynth::prepareBlock(int frameCount, int lane, Block& block) {
         return;
     const float increment1 = 1024.0f / (44100.0f / frequency1);
     const float increment2 = 1024.0f / (44100.0f / frequency2);
-    const float base = filterCutoff * 10975.0f;
+    float frameTime[Block::frames];
 
+    // Frame by frame what depends on the frame before: time, end, oscillator phases.
+    // (Kept in locals: the stores into the block could otherwise be taken for
+    // stores into the voice.)
+    float now = time, phase = phase1, detunedPhase = phase2;
+    const float* const saws = sawTable;
+    const float* const squares = squareTable;
+    const float wave = waveAmount, detuned = detunedSawAmount, step = timeStep, total = times.total;
     for (int i = 0; i < frameCount; ++i) {
         // A note started at offset f sounds from frame f - 1 (frame 0 for 0 and 1).
         if (startPending && startDelay >= 0) {
@@ -203,34 +277,37 @@ void SimpleSynth::prepareBlock(int frameCount, int lane, Block& block) {
                 continue;
             startPending = false;
         }
-        time = time + timeStep;
-        if (time > times.total) {
+        now = now + step;
+        if (now > total) {
             active = false;
             break;
         }
         if (first == frameCount)
             first = i;
         end = i + 1;
-        block.amplitude[lane][i] = envelopeShape(time, times.attackEnd, times.releaseStart,
-                                                 times.releaseLength, attackCurve, releaseCurve);
-        const float e = envelopeShape(time, times.filterAttackEnd, times.filterReleaseStart,
-                                      times.filterReleaseLength, filterAttackCurve,
-                                      filterReleaseCurve) *
-                        filterEnvAmount;
+        frameTime[i] = now;
 
-        const float saw = interpolate(sawTable, phase1);
-        const float square = interpolate(squareTable, phase1);
-        float mix = (1.0f - waveAmount) * saw + waveAmount * square;
-        if (detunedSawAmount > 0.0f)
-            mix = mix + detunedSawAmount * interpolate(sawTable, phase2);
+        const float saw = interpolate(saws, phase);
+        const float square = interpolate(squares, phase);
+        float mix = (1.0f - wave) * saw + wave * square;
+        if (detuned > 0.0f)
+            mix = mix + detuned * interpolate(saws, detunedPhase);
         block.mix[i][lane] = mix;
 
-        phase1 = wrapPhase(phase1 + increment1);
-        phase2 = wrapPhase(phase2 + increment2);
-
-        const float cutoff = e >= 0.0f ? base + e * (11025.0f - base) : base + e * base;
-        block.cutoff[i][lane] = cutoff + 50.0f;
+        phase = wrapPhase(phase + increment1);
+        detunedPhase = wrapPhase(detunedPhase + increment2);
     }
+    time = now;
+    phase1 = phase;
+    phase2 = detunedPhase;
+
+    // Then the envelopes, which depend on the time alone, eight frames at once.
+    const Segments amplitudeSegments = {times.attackEnd, times.releaseStart, times.releaseLength,
+                                        attackCurve, releaseCurve};
+    const Segments filterSegments = {times.filterAttackEnd, times.filterReleaseStart,
+                                     times.filterReleaseLength, filterAttackCurve, filterReleaseCurve};
+    envelopes(frameTime, first, end, amplitudeSegments, filterSegments, filterEnvAmount,
+              filterCutoff * 10975.0f, block.amplitude[lane], &block.cutoff[0][lane], Block::lanes);
 }
 
 void SimpleSynth::finishBlock(int lane, Block& block, float* output) const {

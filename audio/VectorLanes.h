@@ -7,6 +7,7 @@
 typedef double Lanes __attribute__((vector_size(32)));
 typedef long long LaneBits __attribute__((vector_size(32)));
 typedef float Floats __attribute__((vector_size(16)));
+typedef float EightFloats __attribute__((vector_size(32)));
 
 /// Whether this processor runs the AVX2 builds (asked once).
 bool cpuHasAvx2();

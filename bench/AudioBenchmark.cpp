@@ -13,7 +13,9 @@
 #include <sstream>
 #include <vector>
 
+#include "ReferenceVoice.h"
 #include "audio/AudioSingleton.h"
+#include "audio/PolyphonicSynth.h"
 #include "audio/SimpleSynth.h"
 
 namespace {
@@ -91,6 +93,43 @@ void BM_OneVoice(benchmark::State& state) {
     reportRate(state);
 }
 BENCHMARK(BM_OneVoice)->Unit(benchmark::kMicrosecond);
+
+// 128 voices alone, as the engine renders them and as the line-by-line voice of the
+// tests does: the speed-up of the voice rendering, measured side by side.
+const float notePitches[8] = {110, 147, 196, 262, 330, 440, 587, 880};
+
+void BM_Voices(benchmark::State& state) {
+    std::vector<PolyphonicSynth> instruments(4);
+    for (int k = 0; k < 4; ++k) {
+        instruments[k].load(std::string(TINDLEBAY_BENCH_DATA_DIR) + "/synthPatches/SeqBass.inl");
+        for (int v = 0; v < PolyphonicSynth::voiceCount; ++v)
+            instruments[k].noteOn(notePitches[(v + k) % 8], 0);
+    }
+    std::vector<float> buffer(2 * bufferFrames);
+    for (auto _ : state) {
+        for (PolyphonicSynth& instrument : instruments)
+            instrument.render(buffer.data(), bufferFrames);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    reportRate(state);
+}
+BENCHMARK(BM_Voices)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_VoicesLineByLine(benchmark::State& state) {
+    PolyphonicSynth sound;
+    sound.load(std::string(TINDLEBAY_BENCH_DATA_DIR) + "/synthPatches/SeqBass.inl");
+    std::vector<ReferenceVoice> voices(4 * PolyphonicSynth::voiceCount, ReferenceVoice(sound.voice(0)));
+    for (std::size_t v = 0; v < voices.size(); ++v)
+        voices[v].noteOn(notePitches[(v % 32 + v / 32) % 8], 0);
+    std::vector<float> buffer(2 * bufferFrames);
+    for (auto _ : state) {
+        for (ReferenceVoice& voice : voices)
+            voice.render(buffer.data(), bufferFrames);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    reportRate(state);
+}
+BENCHMARK(BM_VoicesLineByLine)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // Patch and pitch files read, 128 voices and 4 drums made (the shared wavetables
 // already exist; main() times the first engine, which builds them).
