@@ -41,6 +41,7 @@ public:
     /// Number of voices currently sounding.
     int activeVoiceCount() const;
 
+    /// Voice 0 to 31, for tests and tools.
     SimpleSynth& voice(int index) { return voices[index]; }
 
 private:

@@ -19,7 +19,7 @@ const char* const parameterNames[SimpleSynth::parameterCount] = {
 float interpolate(const float* table, float phase) {
     const int j = static_cast<int>(phase);
     const float fraction = phase - static_cast<float>(j);
-    const int next = j == 1023 ? 0 : j + 1;
+    const int next = j == Wavetables::tableLength - 1 ? 0 : j + 1;
     return (1.0f - fraction) * table[j] + fraction * table[next];
 }
 

@@ -39,7 +39,7 @@ public:
     static constexpr int groupSize = LowPassFilter::groupSize;
 
     /// Renders up to groupSize different voices into output, with the same result as
-    /// calling render on each in turn; their filters run side by side.
+    /// calling render on each in turn; their filters run side by side. Audio thread.
     static void renderTogether(SimpleSynth* const* group, int count, float* output, int frameCount);
 
     /// Index of a parameter name, -1 when unknown.
@@ -95,7 +95,6 @@ private:
     float distGain = 1.0f;
     float octave = 1.0f;
 
-    int tableLength = 1024;
     const float* sawTable = nullptr;
     const float* squareTable = nullptr;
     float phase1 = 0.0f;
