@@ -165,25 +165,12 @@ void Application::switchState(std::string name, std::string parameter) {
     }
 }
 
-void Application::processAudio(const float*, float* output, unsigned long frameCount) {
-    std::memset(output, 0, frameCount * 2 * sizeof(float));
-    if (!statsFile) {
-        AudioSingleton::instance().process(output, static_cast<int>(frameCount));
-        return;
-    }
-    timespec before;
-    timespec after;
-    clock_gettime(CLOCK_MONOTONIC, &before);
-    AudioSingleton::instance().process(output, static_cast<int>(frameCount));
-    clock_gettime(CLOCK_MONOTONIC, &after);
-    const std::int64_t elapsed =
-        (after.tv_sec - before.tv_sec) * std::int64_t{1000000000} + (after.tv_nsec - before.tv_nsec);
-    // The device's rate is settled before its stream starts and not changed while it runs.
-    timing.record(frameCount, static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed, 0)),
-                  audioDevice.currentSampleRate());
-}
-
 namespace {
+
+std::uint64_t nanosecondsBetween(const timespec& from, const timespec& to) {
+    const std::int64_t elapsed = (to.tv_sec - from.tv_sec) * std::int64_t{1000000000} + (to.tv_nsec - from.tv_nsec);
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed, 0));
+}
 
 // Lock-free "store the larger": the audio thread raises, the main thread resets to 0.
 void raiseTo(std::atomic<std::uint64_t>& maximum, std::uint64_t value) {
@@ -194,7 +181,28 @@ void raiseTo(std::atomic<std::uint64_t>& maximum, std::uint64_t value) {
 
 } // namespace
 
-void Application::AudioTiming::record(unsigned long frames, std::uint64_t engineNanoseconds, double sampleRate) {
+void Application::processAudio(const float*, float* output, unsigned long frameCount) {
+    std::memset(output, 0, frameCount * 2 * sizeof(float));
+    if (!statsFile) {
+        AudioSingleton::instance().process(output, static_cast<int>(frameCount));
+        return;
+    }
+    timespec before;
+    timespec cpuBefore;
+    timespec after;
+    timespec cpuAfter;
+    clock_gettime(CLOCK_MONOTONIC, &before);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuBefore);
+    AudioSingleton::instance().process(output, static_cast<int>(frameCount));
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuAfter);
+    clock_gettime(CLOCK_MONOTONIC, &after);
+    // The device's rate is settled before its stream starts and not changed while it runs.
+    timing.record(frameCount, nanosecondsBetween(before, after), nanosecondsBetween(cpuBefore, cpuAfter),
+                  audioDevice.currentSampleRate());
+}
+
+void Application::AudioTiming::record(unsigned long frames, std::uint64_t engineNanoseconds,
+                                      std::uint64_t cpuNanoseconds, double sampleRate) {
     callbackCount.fetch_add(1, std::memory_order_relaxed);
     frameTotal.fetch_add(frames, std::memory_order_relaxed);
     raiseTo(longest, engineNanoseconds);
@@ -203,8 +211,11 @@ void Application::AudioTiming::record(unsigned long frames, std::uint64_t engine
         return;
     const double bufferNanoseconds = frames * 1e9 / sampleRate;
     raiseTo(worstLoadPpm, static_cast<std::uint64_t>(engineNanoseconds / bufferNanoseconds * 1e6 + 0.5));
+    raiseTo(worstCpuLoadPpm, static_cast<std::uint64_t>(cpuNanoseconds / bufferNanoseconds * 1e6 + 0.5));
     if (engineNanoseconds > bufferNanoseconds)
         overrunCount.fetch_add(1, std::memory_order_relaxed);
+    if (cpuNanoseconds > bufferNanoseconds)
+        cpuOverrunCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Application::openStatsFile() {
@@ -216,7 +227,7 @@ void Application::openStatsFile() {
         std::cout << "Application: Could not open statistics file: " << path << std::endl;
         return;
     }
-    std::fprintf(statsFile, "# seconds frames callbacks audioFrames maxEngineUs maxLoad overruns\n");
+    std::fprintf(statsFile, "# seconds frames callbacks audioFrames maxEngineUs maxLoad overruns maxCpuLoad cpuOverruns\n");
     std::fflush(statsFile);
     statsLastTicks = SDL_GetTicks();
 }
@@ -225,9 +236,12 @@ void Application::writeStatsLine() {
     statsLastTicks = SDL_GetTicks();
     const std::uint64_t longest = timing.takeLongest();
     const double worstLoad = timing.takeWorstLoad();
-    std::fprintf(statsFile, "%.3f %lu %llu %llu %.1f %.4f %llu\n", statsLastTicks / 1000.0, framesPresented,
-                 static_cast<unsigned long long>(timing.callbacks()), static_cast<unsigned long long>(timing.frames()),
-                 longest / 1000.0, worstLoad, static_cast<unsigned long long>(timing.overruns()));
+    const double worstCpuLoad = timing.takeWorstCpuLoad();
+    std::fprintf(statsFile, "%.3f %lu %llu %llu %.1f %.4f %llu %.4f %llu\n", statsLastTicks / 1000.0,
+                 framesPresented, static_cast<unsigned long long>(timing.callbacks()),
+                 static_cast<unsigned long long>(timing.frames()), longest / 1000.0, worstLoad,
+                 static_cast<unsigned long long>(timing.overruns()), worstCpuLoad,
+                 static_cast<unsigned long long>(timing.cpuOverruns()));
     std::fflush(statsFile);
 }
 

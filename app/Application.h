@@ -32,7 +32,7 @@
 /// Measuring runs: when the environment variable TINDLEBAY_STATS names a file, the
 /// game appends to it a header line starting with "#", then once a second (main
 /// thread, after a presented frame) and once more when the loop ends, one line of
-/// seven space-separated fields:
+/// nine space-separated fields:
 ///   seconds      seconds since SDL started, three decimals
 ///   frames       frames presented so far
 ///   callbacks    audio callbacks so far
@@ -40,9 +40,14 @@
 ///   maxEngineUs  longest engine call of a callback since the previous line, in us
 ///   maxLoad      largest engine time / buffer duration since the previous line
 ///   overruns     callbacks so far whose engine call outlasted their buffer
+///   maxCpuLoad   largest engine CPU time / buffer duration since the previous line
+///   cpuOverruns  callbacks so far whose engine call used more CPU time than their
+///                buffer lasts: the engine's own dropouts. overruns also counts calls
+///                that were merely preempted, as a thread without real-time priority is.
 /// The buffer duration is frames / the device's sample rate. processAudio times only
-/// its engine call (CLOCK_MONOTONIC) into relaxed atomics: no allocation, lock or I/O
-/// on the audio thread. Without the variable it checks one flag and measures nothing.
+/// its engine call (CLOCK_MONOTONIC, and the thread's CPU clock) into relaxed atomics:
+/// no allocation, lock or I/O on the audio thread. Without the variable it checks one
+/// flag and measures nothing.
 /// A file that cannot be opened gives one line on standard output and no statistics.
 class Application : public PortAudioCallback {
 public:
@@ -105,23 +110,31 @@ public:
     /// takeLongest/takeWorstLoad on the main thread, which resets those two maxima.
     class AudioTiming {
     public:
-        void record(unsigned long frames, std::uint64_t engineNanoseconds, double sampleRate);
+        /// engineNanoseconds: wall-clock time of the engine call; cpuNanoseconds: the
+        /// audio thread's CPU time in it.
+        void record(unsigned long frames, std::uint64_t engineNanoseconds, std::uint64_t cpuNanoseconds,
+                    double sampleRate);
         std::uint64_t callbacks() const { return callbackCount.load(std::memory_order_relaxed); }
         std::uint64_t frames() const { return frameTotal.load(std::memory_order_relaxed); }
         std::uint64_t overruns() const { return overrunCount.load(std::memory_order_relaxed); }
+        std::uint64_t cpuOverruns() const { return cpuOverrunCount.load(std::memory_order_relaxed); }
         /// Longest engine call since the previous take, in nanoseconds.
         std::uint64_t takeLongest() { return longest.exchange(0, std::memory_order_relaxed); }
         /// Largest engine time / buffer duration since the previous take.
         double takeWorstLoad() { return worstLoadPpm.exchange(0, std::memory_order_relaxed) / 1e6; }
+        /// The same for the audio thread's CPU time in the engine call.
+        double takeWorstCpuLoad() { return worstCpuLoadPpm.exchange(0, std::memory_order_relaxed) / 1e6; }
 
     private:
         static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
         std::atomic<std::uint64_t> callbackCount{0};
         std::atomic<std::uint64_t> frameTotal{0};
         std::atomic<std::uint64_t> overrunCount{0};
+        std::atomic<std::uint64_t> cpuOverrunCount{0};
         std::atomic<std::uint64_t> longest{0};
         // Millionths of the buffer duration, so the maximum stays a lock-free integer.
         std::atomic<std::uint64_t> worstLoadPpm{0};
+        std::atomic<std::uint64_t> worstCpuLoadPpm{0};
     };
     /// Null unless TINDLEBAY_STATS named a file that could be opened.
     const AudioTiming* audioTiming() const { return statsFile ? &timing : nullptr; }

@@ -17,24 +17,30 @@ using Timing = Application::AudioTiming;
 TEST(AudioTiming, CountsCallbacksFramesAndOverrunsAndResetsTheMaximaWhenTaken) {
     Timing timing;
     // 441 frames at 44100 Hz last 10 ms.
-    timing.record(441, 2'000'000, 44100.0);  // 0.2 of its buffer
-    timing.record(441, 12'000'000, 44100.0); // outlasts it
-    timing.record(441, 5'000'000, 44100.0);
-    EXPECT_EQ(timing.callbacks(), 3u);
-    EXPECT_EQ(timing.frames(), 1323u);
-    EXPECT_EQ(timing.overruns(), 1u);
+    timing.record(441, 2'000'000, 1'000'000, 44100.0);  // 0.2 of its buffer
+    timing.record(441, 12'000'000, 3'000'000, 44100.0); // preempted: outlasts it on the wall clock only
+    timing.record(441, 11'000'000, 10'500'000, 44100.0); // the engine's own overrun
+    timing.record(441, 5'000'000, 4'000'000, 44100.0);
+    EXPECT_EQ(timing.callbacks(), 4u);
+    EXPECT_EQ(timing.frames(), 1764u);
+    EXPECT_EQ(timing.overruns(), 2u);
+    EXPECT_EQ(timing.cpuOverruns(), 1u);
     EXPECT_EQ(timing.takeLongest(), 12'000'000u);
     EXPECT_NEAR(timing.takeWorstLoad(), 1.2, 1e-6);
+    EXPECT_NEAR(timing.takeWorstCpuLoad(), 1.05, 1e-6);
 
     // Maxima start again from the next callback; the totals do not.
     EXPECT_EQ(timing.takeLongest(), 0u);
     EXPECT_EQ(timing.takeWorstLoad(), 0.0);
-    timing.record(882, 1'000'000, 44100.0);
+    EXPECT_EQ(timing.takeWorstCpuLoad(), 0.0);
+    timing.record(882, 1'000'000, 500'000, 44100.0);
     EXPECT_EQ(timing.takeLongest(), 1'000'000u);
     EXPECT_NEAR(timing.takeWorstLoad(), 0.05, 1e-6);
-    EXPECT_EQ(timing.callbacks(), 4u);
-    EXPECT_EQ(timing.frames(), 2205u);
-    EXPECT_EQ(timing.overruns(), 1u);
+    EXPECT_NEAR(timing.takeWorstCpuLoad(), 0.025, 1e-6);
+    EXPECT_EQ(timing.callbacks(), 5u);
+    EXPECT_EQ(timing.frames(), 2646u);
+    EXPECT_EQ(timing.overruns(), 2u);
+    EXPECT_EQ(timing.cpuOverruns(), 1u);
 }
 
 TEST(AudioTiming, BufferDurationFollowsTheDeviceRateAndEmptyBuffersNeverOverrun) {
@@ -46,7 +52,7 @@ TEST(AudioTiming, BufferDurationFollowsTheDeviceRateAndEmptyBuffersNeverOverrun)
         std::uint64_t overruns;
     };
     const Case cases[] = {
-        {480, 9'000'000, 48000.0, 0.9, 0},  // 10 ms at 48 kHz
+        {480, 9'000'000, 48000.0, 0.9, 0}, // 10 ms at 48 kHz
         {480, 10'500'000, 48000.0, 1.05, 1},
         {441, 10'000'000, 44100.0, 1.0, 0}, // exactly its duration is no overrun
         {0, 3'000'000, 44100.0, 0.0, 0},    // no duration to compare with
@@ -54,9 +60,11 @@ TEST(AudioTiming, BufferDurationFollowsTheDeviceRateAndEmptyBuffersNeverOverrun)
     };
     for (const Case& c : cases) {
         Timing timing;
-        timing.record(c.frames, c.nanoseconds, c.rate);
+        timing.record(c.frames, c.nanoseconds, c.nanoseconds, c.rate);
         EXPECT_NEAR(timing.takeWorstLoad(), c.load, 1e-6) << c.frames << " frames at " << c.rate;
+        EXPECT_NEAR(timing.takeWorstCpuLoad(), c.load, 1e-6) << c.frames << " frames at " << c.rate;
         EXPECT_EQ(timing.overruns(), c.overruns) << c.frames << " frames at " << c.rate;
+        EXPECT_EQ(timing.cpuOverruns(), c.overruns) << c.frames << " frames at " << c.rate;
         EXPECT_EQ(timing.takeLongest(), c.nanoseconds);
         EXPECT_EQ(timing.callbacks(), 1u);
     }
@@ -120,27 +128,30 @@ TEST(StatisticsFile, HeaderThenOneLinePerSecondAndAFinalOneWithTheAudioTotals) {
 
         const std::vector<std::string> lines = linesOf(path);
         ASSERT_GE(lines.size(), 3u); // header, at least one per-second line, the final line
-        EXPECT_EQ(lines[0], "# seconds frames callbacks audioFrames maxEngineUs maxLoad overruns");
+        EXPECT_EQ(lines[0], "# seconds frames callbacks audioFrames maxEngineUs maxLoad overruns maxCpuLoad cpuOverruns");
         double previousSeconds = 0.0;
         unsigned long previousFrames = 0;
         double longestSeen = 0.0;
         for (std::size_t i = 1; i < lines.size(); ++i) {
             std::istringstream fields(lines[i]);
-            double seconds = 0, maxEngineUs = 0, maxLoad = 0;
-            unsigned long frames = 0, callbacks = 0, audioFrames = 0, overruns = 0;
-            ASSERT_TRUE(fields >> seconds >> frames >> callbacks >> audioFrames >> maxEngineUs >> maxLoad >> overruns)
+            double seconds = 0, maxEngineUs = 0, maxLoad = 0, maxCpuLoad = 0;
+            unsigned long frames = 0, callbacks = 0, audioFrames = 0, overruns = 0, cpuOverruns = 0;
+            ASSERT_TRUE(fields >> seconds >> frames >> callbacks >> audioFrames >> maxEngineUs >> maxLoad >> overruns >>
+                        maxCpuLoad >> cpuOverruns)
                 << lines[i];
             std::string extra;
-            EXPECT_FALSE(fields >> extra) << "more than seven fields: " << lines[i];
+            EXPECT_FALSE(fields >> extra) << "more than nine fields: " << lines[i];
             EXPECT_GE(seconds, previousSeconds);
             EXPECT_GE(frames, previousFrames);
             EXPECT_EQ(callbacks, 3u);
             EXPECT_EQ(audioFrames, 1536u);
             EXPECT_LE(overruns, 3u);
+            EXPECT_LE(cpuOverruns, overruns);
             // The maxima belong to the line after the callbacks only.
             if (i > 1) {
                 EXPECT_EQ(maxEngineUs, 0.0) << lines[i];
                 EXPECT_EQ(maxLoad, 0.0) << lines[i];
+                EXPECT_EQ(maxCpuLoad, 0.0) << lines[i];
             }
             longestSeen = std::max(longestSeen, maxEngineUs);
             previousSeconds = seconds;

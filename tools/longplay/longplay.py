@@ -102,6 +102,7 @@ class Session:
         self.counts = {"actions": 0, "commands": 0, "entries": 0, "exits": 0, "checks": 0,
                        "mismatches": 0, "verified entries": 0}
         self.last_check_entries = -1
+        self.last_switch = ""
 
     # ---- helpers we start and stop ourselves ----
     def spawn(self, command, log_name, **kwargs):
@@ -196,10 +197,18 @@ class Session:
             return None
         return result.stdout
 
-    # SDL 1.2 drops the second of two identical keys less than ~5 ms apart.
     def type_text(self, text):
-        if text:
-            self.xdotool(["type", "--delay", "40", "--", text])
+        # SDL 1.2 takes a key that is released and pressed again within 2 ms of X server
+        # time for key repeat and drops it. On a busy machine Xvfb may handle both
+        # events of a doubled letter in one go however long xdotool waits between
+        # them, so doubled letters go in separate calls with a pause between.
+        start = 0
+        for i in range(1, len(text) + 1):
+            if i == len(text) or text[i] == text[i - 1]:
+                self.xdotool(["type", "--delay", "40", "--", text[start:i]])
+                if i < len(text):
+                    time.sleep(0.15)
+                start = i
 
     def keys(self, *names):
         self.xdotool(["key", "--delay", "40"] + list(names))
@@ -223,7 +232,7 @@ class Session:
                     self.last_check_entries = self.counts["entries"]
                 return
         self.counts["mismatches"] += 1
-        log(f"note: after action {self.counts['actions']} the screen shows the "
+        log(f"note: after action {self.counts['actions']} ({self.last_switch}) the screen shows the "
             f"{'title' if seen_title else 'adventure'}, expected the {'title' if self.on_title else 'adventure'}")
         self.on_title = seen_title
 
@@ -251,9 +260,11 @@ class Session:
         r = self.rng.random()
         if r < 0.07:
             self.keys("Escape")
+            self.last_switch = "Escape"
             return True
         if r < 0.13:
-            self.type_text(self.rng.choice(LEAVING_WORDS + ["go home", "walk home", "saunter home"]))
+            self.last_switch = self.rng.choice(LEAVING_WORDS + ["go home", "walk home", "saunter home"])
+            self.type_text(self.last_switch)
             self.keys("Return")
             return True
         if r < 0.78:
@@ -273,14 +284,17 @@ class Session:
     def title_action(self):
         r = self.rng.random()
         if r < 0.1:
+            button = self.rng.choice([1, 2, 3])
             self.xdotool(["mousemove", "--window", self.window, str(self.rng.randint(0, 1279)),
-                          str(self.rng.randint(0, 719)), "click", str(self.rng.choice([1, 2, 3]))])
+                          str(self.rng.randint(0, 719)), "click", str(button)])
+            self.last_switch = f"click {button}"
         elif r < 0.15:
             # The wheel does not start the adventure.
             self.xdotool(["mousemove", "--window", self.window, "640", "360", "click", str(self.rng.choice([4, 5]))])
             return False
         else:
-            self.keys(self.rng.choice(TITLE_KEYS))
+            self.last_switch = self.rng.choice(TITLE_KEYS)
+            self.keys(self.last_switch)
         return True
 
     def play(self, seconds):
@@ -347,7 +361,8 @@ def read_stats(path):
                 rows.append({"seconds": float(fields[0]), "frames": int(fields[1]),
                              "callbacks": int(fields[2]), "audioFrames": int(fields[3]),
                              "maxEngineUs": float(fields[4]), "maxLoad": float(fields[5]),
-                             "overruns": int(fields[6])})
+                             "overruns": int(fields[6]), "maxCpuLoad": float(fields[7]),
+                             "cpuOverruns": int(fields[8])})
     except (OSError, ValueError, IndexError) as error:
         raise Failure(f"unreadable statistics file {path}: {error}")
     return rows
@@ -413,18 +428,24 @@ def analyse(args, session, status, work):
             if callbacks <= 0:
                 failures.append("no audio callbacks (is the device open? see game.log)")
             else:
-                per_second = [row["maxEngineUs"] for row in stats if row["callbacks"] > 0]
-                loads = [row["maxLoad"] for row in stats if row["callbacks"] > 0]
+                playing = [row for row in stats if row["callbacks"] > 0]
+                per_second = [row["maxEngineUs"] for row in playing]
+                loads = [row["maxLoad"] for row in playing]
+                cpu_loads = [row["maxCpuLoad"] for row in playing]
                 add(f"audio: {callbacks} callbacks, {last['audioFrames']} frames "
                     f"({last['audioFrames'] / callbacks:.1f} per callback, "
                     f"{(last['audioFrames'] - stats[0]['audioFrames']) / seconds:.0f} per second)")
-                add(f"engine time per callback: longest {max(per_second):.1f} us; per-second longest: "
-                    f"median {statistics.median(per_second):.1f} us; "
+                add(f"engine time per callback (wall clock): longest {max(per_second):.1f} us, "
+                    f"median of the per-second longest {statistics.median(per_second):.1f} us; "
                     f"engine time / buffer duration: max {max(loads):.4f}, "
-                    f"per-second max median {statistics.median(loads):.4f}")
-                add(f"dropouts caused by the engine (engine time > buffer duration): {last['overruns']}")
-                if last["overruns"]:
-                    failures.append(f"{last['overruns']} callbacks took longer than their buffer")
+                    f"median of the per-second max {statistics.median(loads):.4f}")
+                add(f"engine CPU time / buffer duration: max {max(cpu_loads):.4f}, "
+                    f"median of the per-second max {statistics.median(cpu_loads):.4f}")
+                add(f"dropouts caused by the engine (engine CPU time > buffer duration): {last['cpuOverruns']}; "
+                    f"callbacks whose wall-clock engine time outlasted the buffer, preemption included: "
+                    f"{last['overruns']}")
+                if last["cpuOverruns"]:
+                    failures.append(f"{last['cpuOverruns']} callbacks needed more engine time than their buffer lasts")
 
     if status != 0:
         failures.append(f"exit status {status}")
