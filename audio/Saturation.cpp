@@ -32,7 +32,7 @@ __attribute__((always_inline)) inline void tanhLanes(Lanes& x) {
     p = p * r + 0.5;
     p = p * r + 1.0;
     p = p * r + 1.0;
-    const Lanes scale = reinterpret_cast<Lanes>((reinterpret_cast<LaneBits>(nShifted) + 1023) << 52);
+    const Lanes scale = reinterpret_cast<Lanes>((reinterpret_cast<LaneWords>(nShifted) + 1023u) << 52);
     Lanes t = 1.0 - 2.0 / (p * scale + 1.0);
 
     // Below 2^-12, tanh x = x - x^3/3 is x to within half a float step.

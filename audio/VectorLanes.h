@@ -6,6 +6,7 @@
 /// vector is two SSE2 registers; functions also built for AVX2 use one register.
 typedef double Lanes __attribute__((vector_size(32)));
 typedef long long LaneBits __attribute__((vector_size(32)));
+typedef unsigned long long LaneWords __attribute__((vector_size(32)));
 typedef float Floats __attribute__((vector_size(16)));
 typedef float EightFloats __attribute__((vector_size(32)));
 
