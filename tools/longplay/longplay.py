@@ -52,6 +52,17 @@ def log(text):
     print(text, flush=True)
 
 
+def split_at_repeats(sequence):
+    """Cuts a sequence before each element that repeats the one before it."""
+    parts = []
+    start = 0
+    for i in range(1, len(sequence) + 1):
+        if i == len(sequence) or sequence[i] == sequence[i - 1]:
+            parts.append(sequence[start:i])
+            start = i
+    return parts
+
+
 class Failure(Exception):
     pass
 
@@ -202,16 +213,17 @@ class Session:
         # time for key repeat and drops it. On a busy machine Xvfb may handle both
         # events of a doubled letter in one go however long xdotool waits between
         # them, so doubled letters go in separate calls with a pause between.
-        start = 0
-        for i in range(1, len(text) + 1):
-            if i == len(text) or text[i] == text[i - 1]:
-                self.xdotool(["type", "--delay", "40", "--", text[start:i]])
-                if i < len(text):
-                    time.sleep(0.15)
-                start = i
+        for index, part in enumerate(split_at_repeats(text)):
+            if index:
+                time.sleep(0.15)
+            self.xdotool(["type", "--delay", "40", "--", part])
 
     def keys(self, *names):
-        self.xdotool(["key", "--delay", "40"] + list(names))
+        # The same goes for a key pressed again, such as a run of BackSpace.
+        for index, part in enumerate(split_at_repeats(names)):
+            if index:
+                time.sleep(0.15)
+            self.xdotool(["key", "--delay", "40"] + list(part))
 
     def screen_hash(self):
         shot = subprocess.run(["import", "-silent", "-window", "root", "rgb:-"], env=self.env,
@@ -274,7 +286,7 @@ class Session:
         elif r < 0.88:
             text = self.command()
             self.type_text(text)
-            self.keys(*["BackSpace"] * self.rng.randint(1, len(text) + 3))
+            self.keys(*["BackSpace"] * self.rng.randint(1, len(text) + 2))
         elif r < 0.95:
             self.keys(*self.rng.sample(SILENT_KEYS, self.rng.randint(1, 3)))
         else:
@@ -411,6 +423,8 @@ def analyse(args, session, status, work):
             f"max {top} KiB, final {final} KiB; growth after warm-up {growth} KiB "
             f"(bound {args.rss_bound} KiB); slope {slope_per_minute(after):+.1f} KiB/min; "
             f"peak VmHWM {max(s[2] for s in samples)} KiB; threads {samples[-1][3]}")
+        step = max(1, len(samples) // 10)
+        add("memory over time (s: KiB): " + ", ".join(f"{t:.0f}: {rss}" for t, rss, _, _ in samples[::step]))
         if growth > args.rss_bound:
             failures.append(f"memory grew {growth} KiB after warm-up, bound {args.rss_bound} KiB")
 
