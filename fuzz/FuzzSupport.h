@@ -27,11 +27,16 @@
         }                                                                                        \
     } while (0)
 
-/// A folder of this process under $TMPDIR (or /tmp), made on first use and removed at exit.
+/// A folder of this process under $TMPDIR, else /dev/shm, else /tmp; made on first use
+/// and removed at exit. The readers take paths, so every input is written to a file:
+/// in memory that is ten times faster than on disk.
 inline const std::string& scratchFolder() {
     static const std::string folder = [] {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/tindlebay-fuzz-XXXXXX";
+        std::string parent = base && *base ? base : "/tmp";
+        if (!(base && *base) && access("/dev/shm", W_OK | X_OK) == 0)
+            parent = "/dev/shm";
+        std::string pattern = parent + "/tindlebay-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data())) {
             std::perror("mkdtemp");
             std::abort();

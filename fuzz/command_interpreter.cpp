@@ -6,8 +6,8 @@
 // GameState operations that reach the application. Leaving destroys the adventure
 // inside switchState, as the application does, so a command that touched its object
 // after leaving is caught by the address sanitizer.
-#include <array>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
@@ -50,23 +50,26 @@ bool startsWithVerb(const std::string& line, std::initializer_list<const char*> 
     return false;
 }
 
-/// Whether a typed line goes back to the title screen: a movement verb towards
-/// "home", or exactly "exit", "quit" or "goodbye", in any case.
-bool leavesAdventure(std::string line) {
+std::string lowered(std::string line) {
     for (char& c : line)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (startsWithVerb(line, {"go", "walk", "move", "run", "saunter", "jump"}))
+    return line;
+}
+
+bool isMovementLine(const std::string& line) {
+    return startsWithVerb(lowered(line), {"go", "walk", "move", "run", "saunter", "jump"});
+}
+
+/// Whether a typed line goes back to the title screen: a movement verb towards
+/// "home", or exactly "exit", "quit" or "goodbye", in any case.
+bool leavesAdventure(const std::string& typed) {
+    const std::string line = lowered(typed);
+    if (isMovementLine(line))
         return line.substr(line.find(' ') + 1) == "home";
     if (startsWithVerb(line, {"pick up", "take", "loot", "steal", "grab", "pluck"}) ||
         startsWithVerb(line, {"drop", "place", "put down", "erect", "play", "throw"}))
         return false;
     return line == "exit" || line == "quit" || line == "goodbye";
-}
-
-bool isMovementLine(std::string line) {
-    for (char& c : line)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return startsWithVerb(line, {"go", "walk", "move", "run", "saunter", "jump"});
 }
 
 int itemsOfKind(const AdventureWorld& world, int kind) {

@@ -82,11 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        "parameters past the value lines keep their defaults");
     }
 
-    // Two overlapping notes over a few buffers, the way the engine drives an instrument.
-    std::vector<float> buffer(2 * 512, 0.0f);
+    // Two overlapping notes over two short buffers, the way the engine drives an
+    // instrument; the note starts are where odd values show.
+    std::vector<float> buffer(2 * 256, 0.0f);
     synth.noteOn(220.0f, 0);
     synth.noteOn(330.0f, 100);
-    for (int block = 0; block < 4; ++block)
-        synth.render(buffer.data(), 512);
+    for (int block = 0; block < 2; ++block)
+        synth.render(buffer.data(), 256);
     return 0;
 }

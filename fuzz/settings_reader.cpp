@@ -1,6 +1,8 @@
 // The settings file: every line on its own through Settings::applyLine, then the same
 // bytes as a whole file through Settings::load, which must read them, never ask for
 // the screen size and never rewrite the file.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -90,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string file = settingsFile();
     writeWholeFile(file, data, size);
+    struct stat written {};
+    FUZZ_CHECK(stat(file.c_str(), &written) == 0, "scratch settings file");
     Settings loaded;
     loaded.width = -5;
     loaded.audioApi = "left over";
@@ -99,7 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return ScreenSize{1, 1};
     });
     FUZZ_CHECK(!screenAsked, "an existing file is read, not replaced by defaults");
-    FUZZ_CHECK(readWholeFile(file) == bytes, "an existing file is never rewritten");
+    struct stat after {};
+    FUZZ_CHECK(stat(file.c_str(), &after) == 0 && after.st_mtim.tv_sec == written.st_mtim.tv_sec &&
+                   after.st_mtim.tv_nsec == written.st_mtim.tv_nsec && readWholeFile(file) == bytes,
+               "an existing file is never rewritten");
     FUZZ_CHECK(sameRecord(loaded, perLine), "the whole file reads as its lines applied in order");
     return 0;
 }
