@@ -21,11 +21,10 @@ build=${TINDLEBAY_FUZZ_BUILD:-build-fuzz}
 jobs=${TINDLEBAY_FUZZ_JOBS:-$(nproc)}
 targets=(${TINDLEBAY_FUZZ_TARGETS:-settings_reader argument_passes patch_reader pitch_reader command_interpreter text_layout})
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTINDLEBAY_BUILD_FUZZERS=ON -DTINDLEBAY_BUILD_TESTS=OFF -DTINDLEBAY_BUILD_BENCHMARKS=OFF \
-    -DTINDLEBAY_SANITIZE=address,undefined >/dev/null
-fi
+# Configured every time, so a folder made with other options still gets the fuzzers.
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTINDLEBAY_BUILD_FUZZERS=ON -DTINDLEBAY_BUILD_TESTS=OFF -DTINDLEBAY_BUILD_BENCHMARKS=OFF \
+  -DTINDLEBAY_SANITIZE=address,undefined >/dev/null
 cmake --build "$build" -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
 
 artifacts="$build/fuzz-artifacts"
@@ -42,7 +41,13 @@ for target in "${targets[@]}"; do
   options=(-timeout=5 -rss_limit_mb=2048 -artifact_prefix="$artifacts/$target-")
   [ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")
 
-  mapfile -t inputs < <(find "$corpus" -type f | sort)
+  mapfile -t inputs < <(find "$corpus" -type f 2>/dev/null | sort)
+  # Without any file libFuzzer would start fuzzing with no time limit.
+  if [ ${#inputs[@]} -eq 0 ]; then
+    echo "fuzz: $target: no corpus in $corpus"
+    failed+=("$target")
+    continue
+  fi
   if ! "$fuzzer" "${options[@]}" "${inputs[@]}" >"$scratch/$target.replay.log" 2>&1; then
     echo "fuzz: $target: corpus replay FAILED (log below)"
     tail -n 40 "$scratch/$target.replay.log"
