@@ -28,8 +28,12 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
 
 artifacts="$build/fuzz-artifacts"
-scratch=$(mktemp -d)
+# In memory when possible: the readers take paths, so every input becomes a file. A
+# fuzzer that stops on a finding leaves its files behind; the trap removes them.
+scratch=$(mktemp -d -p "$( [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")")
 trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/files"
+export TMPDIR="$scratch/files"
 mkdir -p "$artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
