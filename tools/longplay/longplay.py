@@ -42,6 +42,13 @@ WORDS = ["hello", "time", "help", "?", ""]
 LEAVING_WORDS = ["exit", "quit", "goodbye"]
 TYPEABLE = "abcdefghijklmnopqrstuvwxyz0123456789 ().-"
 UNTYPEABLE = "ABCXYZ!@#,;:'/?*+=_"
+# The game reads the unshifted key: these enter a character too (A as a, ! as 1, _ as -).
+ENTERING = set(TYPEABLE) | set("ABCDEFGHIJKLMNOPQRSTUVWXYZ!@#*_")
+
+
+def entered(text):
+    """How many characters typing text puts into the adventure's line."""
+    return sum(1 for c in text if c in ENTERING)
 # Keys that type nothing in the adventure; on the title screen any of them starts one.
 SILENT_KEYS = ["Up", "Down", "Left", "Right", "F1", "F5", "Tab", "Home", "End", "Prior", "Next",
                "Insert", "Delete", "Shift_L", "Control_L", "Alt_L", "KP_5", "bracketleft"]
@@ -114,6 +121,7 @@ class Session:
                        "mismatches": 0, "verified entries": 0}
         self.last_check_entries = -1
         self.last_switch = ""
+        self.pending = 0  # characters left in the adventure's typed line
 
     # ---- helpers we start and stop ourselves ----
     def spawn(self, command, log_name, **kwargs):
@@ -176,6 +184,9 @@ class Session:
     # ---- the game ----
     def start_game(self, audio_flags):
         self.stats_path = os.path.join(self.work, "stats.txt")
+        # The game appends; a folder used before must not mix two runs.
+        if os.path.exists(self.stats_path):
+            os.remove(self.stats_path)
         self.env["TINDLEBAY_STATS"] = self.stats_path
         self.env.pop("TINDLEBAY_QUIT_AFTER_FRAMES", None)
         self.start_time = time.monotonic()
@@ -273,24 +284,34 @@ class Session:
         if r < 0.07:
             self.keys("Escape")
             self.last_switch = "Escape"
+            self.pending = 0
             return True
         if r < 0.13:
-            self.last_switch = self.rng.choice(LEAVING_WORDS + ["go home", "walk home", "saunter home"])
-            self.type_text(self.last_switch)
+            word = self.rng.choice(LEAVING_WORDS + ["go home", "walk home", "saunter home"])
+            self.type_text(word)
             self.keys("Return")
-            return True
+            # After a half-deleted line the word is no longer the whole line.
+            leaves = self.pending == 0
+            self.pending = 0
+            if leaves:
+                self.last_switch = word
+            return leaves
         if r < 0.78:
             self.type_text(self.command())
             self.keys("Return")
+            self.pending = 0
             self.counts["commands"] += 1
         elif r < 0.88:
             text = self.command()
             self.type_text(text)
-            self.keys(*["BackSpace"] * self.rng.randint(1, len(text) + 2))
+            backspaces = self.rng.randint(1, len(text) + 2)
+            self.keys(*["BackSpace"] * backspaces)
+            self.pending = max(0, self.pending + entered(text) - backspaces)
         elif r < 0.95:
             self.keys(*self.rng.sample(SILENT_KEYS, self.rng.randint(1, 3)))
         else:
             self.keys("Return")
+            self.pending = 0
         return False
 
     def title_action(self):
@@ -329,6 +350,7 @@ class Session:
                     self.counts["exits"] += 1
             if switched:
                 self.on_title = not self.on_title
+                self.pending = 0
                 # Every early switch is checked, later ones now and then.
                 if self.counts["checks"] < 6 or self.rng.random() < self.args.check_rate:
                     self.check_screen()
@@ -423,6 +445,9 @@ def analyse(args, session, status, work):
             f"max {top} KiB, final {final} KiB; growth after warm-up {growth} KiB "
             f"(bound {args.rss_bound} KiB); slope {slope_per_minute(after):+.1f} KiB/min; "
             f"peak VmHWM {max(s[2] for s in samples)} KiB; threads {samples[-1][3]}")
+        late = after[len(after) // 2:]
+        add(f"memory in the second half after warm-up: {late[-1][1] - late[0][1]:+d} KiB from {late[0][0]:.0f} s, "
+            f"slope {slope_per_minute(late):+.1f} KiB/min")
         step = max(1, len(samples) // 10)
         add("memory over time (s: KiB): " + ", ".join(f"{t:.0f}: {rss}" for t, rss, _, _ in samples[::step]))
         if growth > args.rss_bound:
