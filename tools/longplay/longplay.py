@@ -371,13 +371,16 @@ class Session:
     def quit_with_escape(self):
         """Escape leaves the adventure, and on the title screen ends the game."""
         expected = 1 if self.on_title else 2
+        # Memory while playing only: tearing down frees it again.
+        self.sampler.stopping.set()
+        self.sampler.join()
         for pressed in range(1, 5):
             self.keys("Escape")
             try:
-                status = self.game.wait(10)
+                # Escape in the adventure only goes back to the title.
+                status = self.game.wait(2 if pressed < expected else 10)
             except subprocess.TimeoutExpired:
                 continue
-            self.sampler.stopping.set()
             if pressed != expected:
                 log(f"note: the game quit after {pressed} Escape presses, expected {expected}")
             return status
