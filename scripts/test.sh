@@ -1,12 +1,55 @@
 #!/usr/bin/env bash
 # Builds Tindlebay with its tests (installing what they need) and runs every test
-# headless: one Xvfb display with Mesa's software OpenGL serves all of them.
-# -noreset: Xvfb otherwise resets whenever its last client leaves, and a test that
-# opens its window during that reset fails with "Couldn't open X11 display".
+# headless, in four stages:
+#   1. the plain build: every unit, pixel, end-to-end, install and long-play test;
+#   2. the same suite built with AddressSanitizer + UndefinedBehaviorSanitizer;
+#   3. what the audio and main threads share, built with ThreadSanitizer;
+#   4. the libFuzzer targets: their corpora replayed, then a bounded fuzzing run.
+# Any failure or sanitizer report fails the command.
+#
+# Xvfb runs with -noreset: otherwise it resets whenever its last client leaves, and a
+# test that opens its window during that reset fails with "Couldn't open X11 display".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
+
+jobs=$(nproc)
+headless() {
+  xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX +extension RANDR -nolisten tcp -noreset" "$@"
+}
+stage() { printf '\n=== %s ===\n' "$*"; }
+
+stage "plain build and every test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=ON
-cmake --build build -j "$(nproc)"
-xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX +extension RANDR -nolisten tcp -noreset" \
-  ctest --test-dir build --output-on-failure -j "$(nproc)"
+cmake --build build -j "$jobs"
+headless ctest --test-dir build --output-on-failure -j "$jobs"
+
+stage "AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_SANITIZE=address,undefined \
+  -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=OFF
+cmake --build build-asan -j "$jobs"
+# Two passes. The test programs run with leak detection; Mesa's software driver is
+# unloaded when a window closes, and what its worker threads allocated then shows up
+# as leaks of an unknown module at exit, so it is kept loaded (after the sanitizer
+# runtime, which must come first). The script tests (lower-case names) drive the real
+# game through bash, xdotool and cmake, which must not inherit that preload: there the
+# game runs with every memory check but leak detection, which the first pass covers.
+# The long play measures real-time behaviour and is left to the plain build.
+dri_driver=$(find /usr/lib -name swrast_dri.so 2>/dev/null | head -n 1)
+export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+headless env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri_driver" \
+  ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^[a-z]+\.'
+headless env ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -R '^[a-z]+\.' -E '^longplay\.'
+
+stage "ThreadSanitizer on what the threads share"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_SANITIZE=thread \
+  -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=OFF
+cmake --build build-tsan -j "$jobs" --target sharing_tests util_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan --output-on-failure -R '^(Sharing|RandomGenerator)\.'
+
+stage "fuzzing"
+scripts/fuzz.sh

@@ -22,7 +22,9 @@ if [ -z "$window" ]; then
   echo "no 1280x720 window titled Tindlebay (last seen: ${geometry:-none})"; kill -9 "$pid"; exit 1
 fi
 "$send_close" "$window"
-for _ in $(seq 1 100); do
+# A slow start (a sanitizer build, a busy machine) may still be loading when the
+# request arrives; it waits in the queue until the main loop reads it.
+for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done

@@ -95,7 +95,8 @@ std::uint16_t le16(const std::string& bytes, std::size_t at) {
 
 std::vector<float> samplesOf(const std::string& wav) {
     std::vector<float> samples((wav.size() - wavHeaderBytes) / 4);
-    std::memcpy(samples.data(), wav.data() + wavHeaderBytes, samples.size() * 4);
+    if (!samples.empty()) // an empty vector's data() may be null
+        std::memcpy(samples.data(), wav.data() + wavHeaderBytes, samples.size() * 4);
     return samples;
 }
 
