@@ -5,7 +5,9 @@
 set -u
 game=$1
 send_close=$2
-"$game" -win -w 1280 -h 720 -ns > /dev/null 2>&1 &
+stats=$(mktemp)
+trap 'rm -f "$stats"' EXIT
+TINDLEBAY_STATS=$stats "$game" -win -w 1280 -h 720 -ns > /dev/null 2>&1 &
 pid=$!
 window=""
 geometry=""
@@ -21,6 +23,12 @@ done
 if [ -z "$window" ]; then
   echo "no 1280x720 window titled Tindlebay (last seen: ${geometry:-none})"; kill -9 "$pid"; exit 1
 fi
+# Close it as a player would, once it is up and drawing: the statistics file gets
+# its first line after about a second of frames.
+for _ in $(seq 1 300); do
+  [ "$(grep -vc '^#' "$stats")" -gt 0 ] && break
+  sleep 0.1
+done
 "$send_close" "$window"
 # A slow start (a sanitizer build, a busy machine) may still be loading when the
 # request arrives; it waits in the queue until the main loop reads it.
