@@ -14,7 +14,6 @@
 #include "game/TitleScreen.h"
 #include "graphics/BuiltinImages.h"
 #include "graphics/ImageDecoder.h"
-#include "graphics/ImagePrefetch.h"
 #include "graphics/OpenGLDrawer.h"
 
 Application::Application(const std::vector<std::string>& args) {
@@ -56,9 +55,6 @@ Application::Application(const std::vector<std::string>& args) {
 
     openStatsFile();
 
-    // The title screen's two pictures decode while the window and GL context open.
-    ImagePrefetch::start({BuiltinImages::background(), BuiltinImages::title()});
-
     drawer = std::make_unique<OpenGLDrawer>(1280, 720);
     drawer->initialise(static_cast<std::uint16_t>(windowWidth), static_cast<std::uint16_t>(windowHeight),
                        values.fullscreen, values.antialiasing);
@@ -92,7 +88,6 @@ Application::~Application() {
             SDL_JoystickClose(joystick);
     drawer.reset();
     currentState.reset();
-    ImagePrefetch::discard();
     SDL_Quit();
     if (statsFile)
         std::fclose(statsFile);

@@ -1,7 +1,5 @@
 #include "graphics/ImageDecoder.h"
 
-#include "graphics/ImagePrefetch.h"
-
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
 
@@ -9,13 +7,6 @@
 #include <cstring>
 
 DecodedImage ImageDecoder::decode(const unsigned char* bytes, std::size_t count) {
-    DecodedImage prefetched;
-    if (ImagePrefetch::take(bytes, count, prefetched))
-        return prefetched;
-    return decodeNow(bytes, count);
-}
-
-DecodedImage ImageDecoder::decodeNow(const unsigned char* bytes, std::size_t count) {
     if (bytes == nullptr || count == 0 || count > std::size_t(INT_MAX))
         return DecodedImage();
     SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(count));

@@ -15,10 +15,6 @@ struct DecodedImage {
 /// Stateless; main thread only (it uses SDL_image).
 class ImageDecoder {
 public:
-    /// 4-byte pixels are copied as they stand; 3-byte pixels get alpha 255. A block
-    /// decoded ahead by ImagePrefetch is handed over instead of decoded again.
+    /// 4-byte pixels are copied as they stand; 3-byte pixels get alpha 255.
     DecodedImage decode(const unsigned char* bytes, std::size_t count);
-
-    /// Decodes at once, ignoring any prefetch (the prefetch worker's own call).
-    static DecodedImage decodeNow(const unsigned char* bytes, std::size_t count);
 };
