@@ -94,14 +94,12 @@ public:
     }
 
     GameState* state() const { return currentState.get(); }
-    Drawer* getDrawer() const { return drawer.get(); }
     bool isQuitRequested() const { return quitRequested; }
     /// Frames presented by run so far.
     unsigned long frameCount() const { return framesPresented; }
     int getWindowWidth() const { return windowWidth; }
     int getWindowHeight() const { return windowHeight; }
     bool isNoSound() const { return noSound; }
-    bool isNoMusic() const { return noMusic; }
     const PortAudioDevice& device() const { return audioDevice; }
     /// The action name of an input code, or the empty string.
     const std::string& actionName(InputCode code) const;
