@@ -22,9 +22,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_INSTALL_PREFIX=/usr \
   -DTINDLEBAY_INSTALL_BINDIR=games \
   -DTINDLEBAY_INSTALL_LIBDIR=lib/games/tindlebay \
-  -DTINDLEBAY_INSTALL_DATADIR=share/games/tindlebay > /dev/null
+  -DTINDLEBAY_INSTALL_DATADIR=share/games/tindlebay
 cmake --build "$build" -j "$(nproc)"
-(cd "$build" && cpack -G DEB > /dev/null)
+(cd "$build" && cpack -G DEB > cpack.log 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
 
 version=$(sed -n 's/^CPACK_PACKAGE_VERSION:*[A-Z]*=//p; s/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 deb="$PWD/$build/tindlebay_${version}_$(dpkg --print-architecture).deb"

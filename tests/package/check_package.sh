@@ -32,17 +32,27 @@ grep -qx "Icon=$id" "$desktop" || fail "the menu entry's icon is not $id"
 
 # Every file the package names is where a player's system looks for it.
 game=$root/usr/games/tindlebay
-[ -L "$game" ] || fail "/usr/games/tindlebay is not a link"
-[ "$(readlink -f "$game")" = "$root/usr/lib/games/tindlebay/tindlebay" ] || fail "/usr/games/tindlebay leads elsewhere"
+[ -L "$game" ] || fail "/usr/games/tindlebay is not in the package"
+# Every command is a link to its program beside the data links, and has its manual page.
+for command in "$root"/usr/games/*; do
+  name=$(basename "$command")
+  [ -L "$command" ] && [ "$(readlink -f "$command")" = "$root/usr/lib/games/tindlebay/$name" ] ||
+    fail "/usr/games/$name does not lead to /usr/lib/games/tindlebay/$name"
+  zcat "$root/usr/share/man/man6/$name.6.gz" 2>/dev/null | grep -q "^\.TH " || fail "no manual page for $name"
+done
 for size in 48 64 128 256; do
   icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
   file "$icon" | grep -q "PNG image data, $size x $size," || fail "no $size-pixel icon"
 done
-zcat "$root/usr/share/man/man6/tindlebay.6.gz" | grep -q '^\.TH TINDLEBAY 6' || fail "manual page"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
   "$root/usr/share/doc/tindlebay/copyright" || fail "copyright file is not machine-readable"
 grep -q '^License: OFL-1.1$' "$root/usr/share/doc/tindlebay/copyright" || fail "copyright misses the font's licence"
+# The run below notices missing patches; an empty pitch folder or a missing font (read
+# only in the adventure) it would not.
 [ -f "$root/usr/lib/games/tindlebay/fonts/MarsNeedsCunnilingus.ttf" ] || fail "the font is not reachable beside the game"
+pitches=$(ls "$here"/../../data/pitches/*.txt | wc -l)
+[ "$(ls "$root"/usr/lib/games/tindlebay/pitches/*.txt 2>/dev/null | wc -l)" -eq "$pitches" ] ||
+  fail "the $pitches pitch files are not reachable beside the game"
 
 # The unpacked game, with a settings folder and a home of its own (so no font installed
 # for the user stands in for the packaged one).
