@@ -15,7 +15,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Tags of the levels info and pedantic are shown for a reader; errors and warnings fail.
-lintian --fail-on error,warning --display-info --pedantic "$deb" 2>/dev/null || fail "lintian"
+lintian --fail-on error,warning --display-info --pedantic "$deb" || fail "lintian"
 
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: cannot unpack $deb"; exit 1; }
 id=com.vantlow.tindlebay
