@@ -38,16 +38,22 @@ function(tindlebay_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${TINDLEBAY_INSTALL_LIBDIR})
   tindlebay_install_link(${TINDLEBAY_INSTALL_BINDIR} ${target} ${TINDLEBAY_INSTALL_LIBDIR}/${target})
 
-  # gzip -n keeps no name or time stamp, so the page is the same bytes on every build.
-  get_filename_component(page ${ARG_MANUAL} NAME)
-  set(gzipped ${CMAKE_BINARY_DIR}/manuals/${page}.gz)
+  tindlebay_install_gzipped(${ARG_MANUAL} share/man/man6)
+endfunction()
+
+# tindlebay_install_gzipped(FILE FOLDER): installs FILE.gz into FOLDER, compressed at build
+# time. gzip -n keeps no name or time stamp, so it is the same bytes on every build.
+function(tindlebay_install_gzipped file folder)
+  get_filename_component(name ${file} NAME)
+  set(gzipped ${CMAKE_BINARY_DIR}/gzipped/${name}.gz)
   add_custom_command(OUTPUT ${gzipped}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/manuals
-    COMMAND gzip -9 -n -c ${ARG_MANUAL} > ${gzipped}
-    DEPENDS ${ARG_MANUAL}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/gzipped
+    COMMAND gzip -9 -n -c ${file} > ${gzipped}
+    DEPENDS ${file}
     VERBATIM)
-  add_custom_target(${target}_manual ALL DEPENDS ${gzipped})
-  install(FILES ${gzipped} DESTINATION share/man/man6)
+  string(MAKE_C_IDENTIFIER "gzip_${name}" target)
+  add_custom_target(${target} ALL DEPENDS ${gzipped})
+  install(FILES ${gzipped} DESTINATION ${folder})
 endfunction()
 
 # tindlebay_install_data(FOLDER...): installs data folders (paths in the source tree) into
