@@ -12,7 +12,7 @@ packages=(
 if [ "${1:-run}" = test ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-apps imagemagick jackd2
+    xvfb xauth xdotool x11-apps x11-xserver-utils imagemagick jackd2
     ffmpeg python3 python3-pil
     clang libclang-rt-14-dev desktop-file-utils
   )
