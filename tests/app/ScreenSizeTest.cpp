@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ScopedVariable.h"
+
 namespace {
 
 TEST(ScreenCandidates, ChoiceFollowsMonitorsThenOutputsThenTheScreen) {
@@ -44,13 +46,9 @@ TEST(ScreenCandidates, ChoiceFollowsMonitorsThenOutputsThenTheScreen) {
 }
 
 TEST(ScreenSizeOfTheDesktop, NoDisplayFindsNothingAndPrimaryFallsBack) {
-    const char* old = std::getenv("DISPLAY");
-    const std::string saved = old ? old : "";
-    unsetenv("DISPLAY");
+    const ScopedVariable display("DISPLAY", std::nullopt);
     const std::optional<ScreenSize> found = ScreenSize::find();
     const ScreenSize primary = ScreenSize::primary();
-    if (old)
-        setenv("DISPLAY", saved.c_str(), 1);
     EXPECT_FALSE(found.has_value());
     EXPECT_EQ(primary.width, 1280);
     EXPECT_EQ(primary.height, 720);
@@ -100,16 +98,11 @@ protected:
             number += c;
         close(ready[0]);
         ASSERT_FALSE(number.empty()) << "Xvfb did not start (Debian package xvfb)";
-        const char* old = std::getenv("DISPLAY");
-        oldDisplay = old ? std::optional<std::string>(old) : std::nullopt;
         display = ":" + number;
-        setenv("DISPLAY", display.c_str(), 1);
+        displayVariable.emplace("DISPLAY", display);
     }
     void TearDown() override {
-        if (oldDisplay)
-            setenv("DISPLAY", oldDisplay->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
+        displayVariable.reset();
         if (server > 0) {
             kill(server, SIGTERM);
             waitpid(server, nullptr, 0);
@@ -122,7 +115,7 @@ protected:
 
     pid_t server = -1;
     std::string display;
-    std::optional<std::string> oldDisplay;
+    std::optional<ScopedVariable> displayVariable;
 };
 
 TEST_F(OwnXServer, PrimaryMonitorFromRandrMonitors) {

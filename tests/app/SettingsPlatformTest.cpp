@@ -3,13 +3,15 @@
 #include "app/Settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <tuple>
+
+#include "ScopedVariable.h"
 
 namespace {
 
@@ -17,21 +19,21 @@ namespace fs = std::filesystem;
 
 std::optional<ScreenSize> noDisplay() { return std::nullopt; }
 
+// Every field of the record, in declaration order.
+auto fields(const Settings& s) {
+    return std::tuple(s.width, s.height, s.antialiasing, s.fullscreen, s.noSound, s.noMusic, s.audioApi);
+}
+
 // A private XDG_CONFIG_HOME for one test.
 class SettingsWithoutDesktop : public testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/tindlebay-platform-XXXXXX";
         root = mkdtemp(pattern);
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        oldConfig = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+        config.emplace("XDG_CONFIG_HOME", root);
     }
     void TearDown() override {
-        if (oldConfig)
-            setenv("XDG_CONFIG_HOME", oldConfig->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
+        config.reset();
         fs::remove_all(root);
     }
     std::string folder() const { return root + "/Vantlow"; }
@@ -51,7 +53,7 @@ protected:
     }
 
     std::string root;
-    std::optional<std::string> oldConfig;
+    std::optional<ScopedVariable> config;
     std::string printed;
 };
 
@@ -61,13 +63,7 @@ TEST_F(SettingsWithoutDesktop, NoDisplayWritesNoFileAndTheNextStartWithOneDoes) 
     EXPECT_EQ(printed, "Created " + folder() + " path.\n"
                        "No display found: using 1280 x 720 for this run, settings file not written.\n");
     EXPECT_FALSE(fs::exists(file()));
-    EXPECT_EQ(first.width, 1280);
-    EXPECT_EQ(first.height, 720);
-    EXPECT_EQ(first.antialiasing, 0);
-    EXPECT_TRUE(first.fullscreen);
-    EXPECT_FALSE(first.noSound);
-    EXPECT_FALSE(first.noMusic);
-    EXPECT_EQ(first.audioApi, "DirectSound");
+    EXPECT_EQ(fields(first), std::tuple(1280, 720, 0, true, false, false, std::string("DirectSound")));
 
     // The next start from the desktop writes the real size.
     const Settings second = load([] { return ScreenSize{2560, 1440}; });
@@ -97,10 +93,7 @@ TEST_F(SettingsWithoutDesktop, SettingsPathThatIsAFolderIsReportedAndLeftAlone) 
     });
     EXPECT_EQ(printed, "Could not read " + file() + "\n");
     EXPECT_FALSE(asked);
-    EXPECT_EQ(s.width, 1024);
-    EXPECT_EQ(s.height, 768);
-    EXPECT_EQ(s.antialiasing, 6);
-    EXPECT_EQ(s.audioApi, "DirectSound");
+    EXPECT_EQ(fields(s), fields(Settings()));
     EXPECT_TRUE(fs::is_directory(file() + "/inside"));
 }
 
