@@ -17,7 +17,7 @@ fi
 if [ "$mode" = test ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-apps imagemagick jackd2
+    xvfb xauth xdotool x11-apps x11-xserver-utils imagemagick jackd2
     ffmpeg python3 python3-pil
     clang libclang-rt-14-dev desktop-file-utils
     lintian appstream
