@@ -119,6 +119,10 @@ void Application::run() {
             return;
         }
 
+        // Notices a sound server or device that went away, and brings the music back.
+        if (!noSound)
+            audioDevice.update();
+
         const std::uint32_t last = lastFrameTicks;
         const std::uint32_t now = SDL_GetTicks();
         lastFrameTicks = now;

@@ -57,8 +57,8 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    /// Main loop: loads the built-in glyphs, then events, pacing and a frame per
-    /// pass until a quit is requested.
+    /// Main loop: loads the built-in glyphs, then events, the audio device's update
+    /// (unless sound is off), pacing and a frame per pass until a quit is requested.
     void run();
     /// Ends run after the current batch of events.
     void quit() { quitRequested = true; }

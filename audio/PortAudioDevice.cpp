@@ -1,6 +1,13 @@
 #include "audio/PortAudioDevice.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <iostream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "audio/JackClientShim.h"
 
 namespace {
 
@@ -22,10 +29,16 @@ const char* nameOfApi(PaHostApiTypeId type) {
     return "unknown";
 }
 
-// Runs on PortAudio's audio thread: nothing but the forward, so nothing here can
+// Buffers asked for by every stream of the process. The main thread watches it to
+// notice a stream whose callbacks stopped coming.
+std::atomic<unsigned long long> buffersAsked{0};
+static_assert(std::atomic<unsigned long long>::is_always_lock_free);
+
+// Runs on PortAudio's audio thread: a count and the forward, so nothing here can
 // allocate, lock or wait.
 int streamCallback(const void* input, void* output, unsigned long frameCount,
                    const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* userData) {
+    buffersAsked.fetch_add(1, std::memory_order_relaxed);
     if (userData)
         static_cast<PortAudioCallback*>(userData)->processAudio(
             static_cast<const float*>(input), static_cast<float*>(output), frameCount);
@@ -51,11 +64,190 @@ bool streamParameters(PaDeviceIndex device, int channels, bool output, PaStreamP
     return true;
 }
 
+// What a stream is opened with.
+struct StreamRequest {
+    PaHostApiTypeId api;
+    // false: a missing host API fails instead of falling back to the default one.
+    bool fallBack;
+    int inputChannels;
+    int outputChannels;
+    double rate;
+    PortAudioCallback* receiver;
+};
+
+struct OpenedStream {
+    PaStream* stream = nullptr; // null: failed, PortAudio terminated again
+    double rate = 0.0;          // the rate settled on
+    PaHostApiTypeId api = paDirectSound;
+};
+
+// Initialises PortAudio and opens and starts one stream, reporting on out.
+OpenedStream openStream(const StreamRequest& request, std::ostream& out) {
+    OpenedStream opened;
+    opened.rate = request.rate;
+    if (Pa_Initialize() != paNoError) {
+        out << "PortAudioDevice Error: Could not initialise." << std::endl;
+        return opened;
+    }
+
+    PaHostApiIndex apiIndex = Pa_HostApiTypeIdToHostApiIndex(request.api);
+    const PaHostApiInfo* api = apiIndex < 0 ? nullptr : Pa_GetHostApiInfo(apiIndex);
+    if (!api && request.fallBack) {
+        // The Windows names (and an empty or unknown name) end up here on Linux.
+        apiIndex = Pa_GetDefaultHostApi();
+        api = apiIndex < 0 ? nullptr : Pa_GetHostApiInfo(apiIndex);
+        if (api)
+            out << "PortAudioDevice: " << nameOfApi(request.api) << " not available, using "
+                << (api->name ? api->name : "the default") << "." << std::endl;
+    }
+    if (!api) {
+        out << "PortAudioDevice Error: No audio interface available." << std::endl;
+        Pa_Terminate();
+        return opened;
+    }
+    opened.api = api->type;
+
+    PaStreamParameters input;
+    PaStreamParameters output;
+    if (!streamParameters(api->defaultInputDevice, request.inputChannels, false, input)) {
+        out << "PortAudioDevice Error: No input device." << std::endl;
+        Pa_Terminate();
+        return opened;
+    }
+    if (!streamParameters(api->defaultOutputDevice, request.outputChannels, true, output)) {
+        out << "PortAudioDevice Error: No output device." << std::endl;
+        Pa_Terminate();
+        return opened;
+    }
+
+    if (Pa_IsFormatSupported(nullptr, &output, opened.rate) == paInvalidSampleRate) {
+        out << "44100Hz samplerate not supported, using 48000Hz." << std::endl;
+        opened.rate = 48000.0;
+        if (Pa_IsFormatSupported(nullptr, &output, opened.rate) == paInvalidSampleRate)
+            out << "48000Hz not supported either?" << std::endl;
+    }
+
+    PaStream* stream = nullptr;
+    if (Pa_OpenStream(&stream, request.inputChannels < 1 ? nullptr : &input,
+                      request.outputChannels < 1 ? nullptr : &output, opened.rate, paFramesPerBufferUnspecified,
+                      paNoFlag, streamCallback, request.receiver) != paNoError) {
+        out << "PortAudioDevice Error: Could not open stream." << std::endl;
+        Pa_Terminate();
+        return opened;
+    }
+    if (Pa_StartStream(stream) != paNoError) {
+        out << "PortAudioDevice Error: Could not start stream." << std::endl;
+        Pa_CloseStream(stream);
+        Pa_Terminate();
+        return opened;
+    }
+    opened.stream = stream;
+    return opened;
+}
+
+// Stops (or, for a dead stream, aborts) and closes the stream, then shuts PortAudio
+// down. May take long or never return when the host API hangs: helper threads only.
+void closeStream(PaStream* stream, bool dead) {
+    if (!dead) {
+        Pa_StopStream(stream);
+    } else {
+        // A JACK stream whose server died waits for a notice that came before the wait
+        // began: deliver it again until the abort returns.
+        std::atomic<bool> aborted{false};
+        std::thread waker([&aborted] {
+            while (!aborted.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!aborted.load())
+                    JackClientShim::wakeClients();
+            }
+        });
+        Pa_AbortStream(stream);
+        aborted = true;
+        waker.join();
+    }
+    Pa_CloseStream(stream);
+    Pa_Terminate();
+}
+
+} // namespace
+
+struct PortAudioDevice::Job {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool quit = false;     // the device wants the job to end
+    bool finished = false; // the job has ended
+    // What a revival left for the device: a running stream, its rate and the lines its
+    // start printed.
+    PaStream* stream = nullptr;
+    double rate = 0.0;
+    std::string messages;
+
+    // Waits up to seconds for a quit request; true when one came.
+    bool waitForQuit(double seconds) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return quit; });
+        return quit;
+    }
+    void requestQuit() {
+        std::lock_guard lock(mutex);
+        quit = true;
+        changed.notify_all();
+    }
+    void finish() {
+        std::lock_guard lock(mutex);
+        finished = true;
+        changed.notify_all();
+    }
+    bool isFinished() {
+        std::lock_guard lock(mutex);
+        return finished;
+    }
+};
+
+namespace {
+
+// Brings the sound back on a helper thread: closes the dead stream, then tries to open
+// a new one until that works or the device asks it to quit.
+void revive(std::shared_ptr<PortAudioDevice::Job> job, PaStream* dead, StreamRequest request, double retrySeconds) {
+    closeStream(dead, true);
+    while (!job->waitForQuit(0.0)) {
+        std::ostringstream out;
+        const OpenedStream opened = openStream(request, out);
+        if (opened.stream) {
+            std::unique_lock lock(job->mutex);
+            if (!job->quit) {
+                job->stream = opened.stream;
+                job->rate = opened.rate;
+                job->messages = out.str();
+                job->finished = true;
+                job->changed.notify_all();
+                return;
+            }
+            lock.unlock();
+            closeStream(opened.stream, false);
+            break;
+        }
+        if (job->waitForQuit(retrySeconds))
+            break;
+    }
+    job->finish();
+}
+
 } // namespace
 
 PortAudioDevice::PortAudioDevice() {}
 
-PortAudioDevice::~PortAudioDevice() { stop(); }
+PortAudioDevice::~PortAudioDevice() {
+    stop();
+    if (job) {
+        // A stop that ran out of time: its thread owns what it needs.
+        if (job->isFinished())
+            job->thread.join();
+        else
+            job->thread.detach();
+    }
+}
 
 void PortAudioDevice::setCallback(PortAudioCallback* receiver) { callback = receiver; }
 
@@ -64,7 +256,10 @@ void PortAudioDevice::setChannels(int input, int output) {
     outputChannels = output;
 }
 
-void PortAudioDevice::setSampleRate(double rate) { sampleRate = rate; }
+void PortAudioDevice::setSampleRate(double rate) {
+    sampleRate = rate;
+    requestedRate = rate;
+}
 
 void PortAudioDevice::setAudioApi(const std::string& name) {
     hostApiType = paDirectSound;
@@ -76,73 +271,131 @@ void PortAudioDevice::setAudioApi(const std::string& name) {
     }
 }
 
+void PortAudioDevice::setTiming(const Timing& newTiming) { timing = newTiming; }
+
+double PortAudioDevice::now() const {
+    if (timing.clock)
+        return timing.clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 bool PortAudioDevice::start() {
     if (started)
         return false;
-    if (Pa_Initialize() != paNoError) {
-        std::cout << "PortAudioDevice Error: Could not initialise." << std::endl;
-        return false;
-    }
-
-    PaHostApiIndex apiIndex = Pa_HostApiTypeIdToHostApiIndex(hostApiType);
-    const PaHostApiInfo* api = apiIndex < 0 ? nullptr : Pa_GetHostApiInfo(apiIndex);
-    if (!api) {
-        // The Windows names (and an empty or unknown name) end up here on Linux.
-        apiIndex = Pa_GetDefaultHostApi();
-        api = apiIndex < 0 ? nullptr : Pa_GetHostApiInfo(apiIndex);
-        if (!api) {
-            std::cout << "PortAudioDevice Error: No audio interface available." << std::endl;
-            Pa_Terminate();
+    if (job) {
+        // An earlier stop still waits inside PortAudio; PortAudio is not ours to use.
+        if (!job->isFinished()) {
+            std::cout << "PortAudioDevice Error: Could not initialise." << std::endl;
             return false;
         }
-        std::cout << "PortAudioDevice: " << nameOfApi(hostApiType) << " not available, using "
-                  << (api->name ? api->name : "the default") << "." << std::endl;
+        job->thread.join();
+        job.reset();
     }
-
-    PaStreamParameters input;
-    PaStreamParameters output;
-    if (!streamParameters(api->defaultInputDevice, inputChannels, false, input)) {
-        std::cout << "PortAudioDevice Error: No input device." << std::endl;
-        Pa_Terminate();
+    const OpenedStream opened =
+        openStream({hostApiType, true, inputChannels, outputChannels, sampleRate.load(), callback}, std::cout);
+    sampleRate = opened.rate;
+    if (!opened.stream)
         return false;
-    }
-    if (!streamParameters(api->defaultOutputDevice, outputChannels, true, output)) {
-        std::cout << "PortAudioDevice Error: No output device." << std::endl;
-        Pa_Terminate();
-        return false;
-    }
-
-    if (Pa_IsFormatSupported(nullptr, &output, sampleRate) == paInvalidSampleRate) {
-        std::cout << "44100Hz samplerate not supported, using 48000Hz." << std::endl;
-        sampleRate = 48000.0;
-        if (Pa_IsFormatSupported(nullptr, &output, sampleRate) == paInvalidSampleRate)
-            std::cout << "48000Hz not supported either?" << std::endl;
-    }
-
-    if (Pa_OpenStream(&stream, inputChannels < 1 ? nullptr : &input, outputChannels < 1 ? nullptr : &output,
-                      sampleRate, paFramesPerBufferUnspecified, paNoFlag, streamCallback, callback) != paNoError) {
-        std::cout << "PortAudioDevice Error: Could not open stream." << std::endl;
-        stream = nullptr;
-        Pa_Terminate();
-        return false;
-    }
-    if (Pa_StartStream(stream) != paNoError) {
-        std::cout << "PortAudioDevice Error: Could not start stream." << std::endl;
-        Pa_CloseStream(stream);
-        stream = nullptr;
-        Pa_Terminate();
-        return false;
-    }
+    stream = opened.stream;
+    streamApiType = opened.api;
     started = true;
+    callbacksSeen = buffersAsked.load(std::memory_order_relaxed);
+    callbacksChanged = now();
     return true;
 }
 
 void PortAudioDevice::stop() {
     if (!started)
         return;
-    Pa_StopStream(stream);
-    Pa_CloseStream(stream);
-    Pa_Terminate();
-    stream = nullptr;
     started = false;
+    if (stream) {
+        const bool dead = streamLooksDead(now());
+        PaStream* closing = stream;
+        stream = nullptr;
+        closeWithin(closing, dead);
+        return;
+    }
+    // Waiting for the sound to come back: end that, and close what it may have opened.
+    if (!job)
+        return;
+    job->requestQuit();
+    if (!finishWithin(job)) {
+        std::cout << "PortAudioDevice Error: Stream did not stop." << std::endl;
+        return;
+    }
+    job->thread.join();
+    PaStream* opened = job->stream;
+    job.reset();
+    if (opened)
+        closeWithin(opened, false);
+}
+
+void PortAudioDevice::update() {
+    if (!started) {
+        if (job && job->isFinished()) {
+            job->thread.join();
+            job.reset();
+        }
+        return;
+    }
+    if (stream) {
+        const double time = now();
+        if (streamLooksDead(time))
+            beginRevival(time);
+        return;
+    }
+    if (job->isFinished())
+        adoptRevivedStream();
+}
+
+bool PortAudioDevice::streamLooksDead(double time) {
+    // Inactive or an error: the server or device is gone, or the stream ended.
+    if (Pa_IsStreamActive(stream) != 1)
+        return true;
+    const unsigned long long count = buffersAsked.load(std::memory_order_relaxed);
+    if (count != callbacksSeen) {
+        callbacksSeen = count;
+        callbacksChanged = time;
+        return false;
+    }
+    return time - callbacksChanged > timing.stallSeconds;
+}
+
+void PortAudioDevice::beginRevival(double) {
+    std::cout << "PortAudioDevice Error: Stream stopped." << std::endl;
+    job = std::make_shared<Job>();
+    const StreamRequest request{streamApiType, false, inputChannels, outputChannels, requestedRate, callback};
+    job->thread = std::thread(revive, job, stream, request, timing.retrySeconds);
+    stream = nullptr;
+}
+
+void PortAudioDevice::adoptRevivedStream() {
+    job->thread.join();
+    stream = job->stream;
+    sampleRate = job->rate;
+    const std::string messages = job->messages;
+    job.reset();
+    std::cout << messages << "PortAudioDevice: Stream restarted." << std::endl;
+    callbacksSeen = buffersAsked.load(std::memory_order_relaxed);
+    callbacksChanged = now();
+}
+
+void PortAudioDevice::closeWithin(PaStream* closing, bool dead) {
+    auto closer = std::make_shared<Job>();
+    closer->thread = std::thread([closer, closing, dead] {
+        closeStream(closing, dead);
+        closer->finish();
+    });
+    if (finishWithin(closer)) {
+        closer->thread.join();
+        return;
+    }
+    std::cout << "PortAudioDevice Error: Stream did not stop." << std::endl;
+    job = closer;
+}
+
+bool PortAudioDevice::finishWithin(const std::shared_ptr<Job>& waited) {
+    std::unique_lock lock(waited->mutex);
+    return waited->changed.wait_for(lock, std::chrono::duration<double>(timing.stopSeconds),
+                                    [&waited] { return waited->finished; });
 }

@@ -1,8 +1,46 @@
 #include "FakePortAudio.h"
 
+#include <algorithm>
+
+// The JACK library's registration function, as the device's JACK shim defines it.
+extern "C" void jack_on_shutdown(void* client, void (*handler)(void*), void* argument);
+extern "C" int jack_client_close(void* client);
+
 namespace {
 int streamToken;
+int jackClient;
+bool clientRegistered = false;
+
+void record(const std::string& call) {
+    std::lock_guard lock(fakePortAudio().mutex);
+    fakePortAudio().calls.push_back(call);
 }
+
+bool hasJack(const FakePortAudio& fake) {
+    return std::any_of(fake.hostApis.begin(), fake.hostApis.end(),
+                       [](const PaHostApiInfo& api) { return api.type == paJACK; });
+}
+
+// What PortAudio's JACK host API registers: a notice that the server is gone.
+void jackShutdown(void* argument) {
+    FakePortAudio& fake = *static_cast<FakePortAudio*>(argument);
+    std::lock_guard lock(fake.mutex);
+    fake.shutdownNoticed = true;
+    fake.changed.notify_all();
+}
+
+// Stop and abort: wait as the real library would.
+void waitLikePortAudio() {
+    FakePortAudio& fake = fakePortAudio();
+    std::unique_lock lock(fake.mutex);
+    if (fake.hangs)
+        fake.changed.wait(lock, [&fake] { return fake.released; });
+    if (fake.serverDead) {
+        fake.shutdownNoticed = false; // the first notice came before anyone waited
+        fake.changed.wait(lock, [&fake] { return fake.shutdownNoticed; });
+    }
+}
+} // namespace
 
 FakePortAudio& fakePortAudio() {
     static FakePortAudio fake;
@@ -11,21 +49,82 @@ FakePortAudio& fakePortAudio() {
 
 void resetFakePortAudio() {
     FakePortAudio& fake = fakePortAudio();
-    fake = FakePortAudio();
+    std::lock_guard lock(fake.mutex);
+    fake.calls.clear();
+    fake.initializeResult = paNoError;
     fake.hostApis = {{1, paALSA, "ALSA", 2, 0, 1}, {1, paOSS, "OSS", 0, paNoDevice, paNoDevice}};
+    fake.defaultHostApi = 0;
     fake.devices = {{2, "capture", 0, 2, 0, 0.01, 0.01, 0.04, 0.04, 44100.0},
                     {2, "playback", 0, 0, 2, 0.01, 0.01, 0.05, 0.0625, 44100.0}};
+    fake.formatResult = [](double) { return paFormatIsSupported; };
+    fake.openResult = paNoError;
+    fake.startResult = paNoError;
+    fake.activeResult = 1;
+    fake.onInitialize = nullptr;
+    fake.initializeCount = 0;
+    fake.serverDead = false;
+    fake.hangs = false;
+    fake.openedWithInput = false;
+    fake.openedWithOutput = false;
+    fake.input = {};
+    fake.output = {};
+    fake.openRate = 0.0;
+    fake.framesPerBuffer = 1234;
+    fake.flags = 1234;
+    fake.callback = nullptr;
+    fake.userData = nullptr;
+    fake.shutdownNoticed = false;
+    fake.released = false;
+}
+
+std::vector<std::string> callsSnapshot() {
+    std::lock_guard lock(fakePortAudio().mutex);
+    return fakePortAudio().calls;
+}
+
+void releaseHang() {
+    FakePortAudio& fake = fakePortAudio();
+    std::lock_guard lock(fake.mutex);
+    fake.released = true;
+    fake.changed.notify_all();
+}
+
+void addJackServer(FakePortAudio& fake, double rate) {
+    const PaHostApiIndex index = static_cast<PaHostApiIndex>(fake.hostApis.size());
+    fake.hostApis.push_back({1, paJACK, "JACK Audio Connection Kit", 1, paNoDevice, 2});
+    fake.devices.resize(2);
+    fake.devices.push_back({2, "system", index, 0, 2, 0.005, 0.005, 0.005, 0.005, rate});
+    fake.formatResult = [rate](double asked) { return asked == rate ? paFormatIsSupported : paInvalidSampleRate; };
 }
 
 extern "C" {
 
 PaError Pa_Initialize(void) {
-    fakePortAudio().calls.push_back("Pa_Initialize");
-    return fakePortAudio().initializeResult;
+    record("Pa_Initialize");
+    FakePortAudio& fake = fakePortAudio();
+    bool registerJack = false;
+    PaError result;
+    {
+        std::lock_guard lock(fake.mutex);
+        ++fake.initializeCount;
+        if (fake.onInitialize)
+            fake.onInitialize(fake, fake.initializeCount);
+        result = fake.initializeResult;
+        registerJack = result == paNoError && hasJack(fake);
+    }
+    if (registerJack) {
+        jack_on_shutdown(&jackClient, jackShutdown, &fake);
+        clientRegistered = true;
+    }
+    return result;
 }
 
 PaError Pa_Terminate(void) {
-    fakePortAudio().calls.push_back("Pa_Terminate");
+    record("Pa_Terminate");
+    if (clientRegistered) {
+        jack_client_close(&jackClient);
+        clientRegistered = false;
+    }
     return paNoError;
 }
 
@@ -35,7 +134,7 @@ PaHostApiIndex Pa_GetDefaultHostApi(void) {
 
 PaHostApiIndex Pa_HostApiTypeIdToHostApiIndex(PaHostApiTypeId type) {
     FakePortAudio& fake = fakePortAudio();
-    fake.calls.push_back("Pa_HostApiTypeIdToHostApiIndex " + std::to_string(type));
+    record("Pa_HostApiTypeIdToHostApiIndex " + std::to_string(type));
     for (std::size_t i = 0; i < fake.hostApis.size(); ++i)
         if (fake.hostApis[i].type == type)
             return static_cast<PaHostApiIndex>(i);
@@ -58,8 +157,7 @@ const PaDeviceInfo* Pa_GetDeviceInfo(PaDeviceIndex device) {
 
 PaError Pa_IsFormatSupported(const PaStreamParameters* input, const PaStreamParameters*, double rate) {
     FakePortAudio& fake = fakePortAudio();
-    fake.calls.push_back("Pa_IsFormatSupported " + std::to_string(static_cast<int>(rate)) +
-                         (input ? " with input" : ""));
+    record("Pa_IsFormatSupported " + std::to_string(static_cast<int>(rate)) + (input ? " with input" : ""));
     return fake.formatResult(rate);
 }
 
@@ -67,7 +165,8 @@ PaError Pa_OpenStream(PaStream** stream, const PaStreamParameters* input, const 
                       double rate, unsigned long framesPerBuffer, PaStreamFlags flags, PaStreamCallback* callback,
                       void* userData) {
     FakePortAudio& fake = fakePortAudio();
-    fake.calls.push_back("Pa_OpenStream");
+    record("Pa_OpenStream");
+    std::lock_guard lock(fake.mutex);
     fake.openedWithInput = input != nullptr;
     fake.openedWithOutput = output != nullptr;
     if (input)
@@ -86,18 +185,31 @@ PaError Pa_OpenStream(PaStream** stream, const PaStreamParameters* input, const 
 }
 
 PaError Pa_StartStream(PaStream* stream) {
-    fakePortAudio().calls.push_back(stream == &streamToken ? "Pa_StartStream" : "Pa_StartStream bad stream");
+    record(stream == &streamToken ? "Pa_StartStream" : "Pa_StartStream bad stream");
     return fakePortAudio().startResult;
 }
 
 PaError Pa_StopStream(PaStream* stream) {
-    fakePortAudio().calls.push_back(stream == &streamToken ? "Pa_StopStream" : "Pa_StopStream bad stream");
+    record(stream == &streamToken ? "Pa_StopStream" : "Pa_StopStream bad stream");
+    waitLikePortAudio();
+    return paNoError;
+}
+
+PaError Pa_AbortStream(PaStream* stream) {
+    record(stream == &streamToken ? "Pa_AbortStream" : "Pa_AbortStream bad stream");
+    waitLikePortAudio();
     return paNoError;
 }
 
 PaError Pa_CloseStream(PaStream* stream) {
-    fakePortAudio().calls.push_back(stream == &streamToken ? "Pa_CloseStream" : "Pa_CloseStream bad stream");
+    record(stream == &streamToken ? "Pa_CloseStream" : "Pa_CloseStream bad stream");
     return paNoError;
+}
+
+PaError Pa_IsStreamActive(PaStream* stream) {
+    FakePortAudio& fake = fakePortAudio();
+    std::lock_guard lock(fake.mutex);
+    return stream == &streamToken ? fake.activeResult : paBadStreamPtr;
 }
 
 } // extern "C"

@@ -2,12 +2,18 @@
 
 #include <portaudio.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 /// A stand-in for the PortAudio library, linked instead of the real one: it plays a
 /// scripted machine and records which functions the device calls, in order.
+///
+/// The device calls it from helper threads too. Set the machine up before the device
+/// runs; while it runs, only onInitialize (called inside Pa_Initialize) changes it.
+/// Read calls through callsSnapshot() while a helper thread may still be at work.
 struct FakePortAudio {
     std::vector<std::string> calls;
 
@@ -18,6 +24,19 @@ struct FakePortAudio {
     std::function<PaError(double rate)> formatResult = [](double) { return paFormatIsSupported; };
     PaError openResult = paNoError;
     PaError startResult = paNoError;
+    /// What Pa_IsStreamActive says about the open stream (1 active, 0 not, < 0 error).
+    PaError activeResult = 1;
+    /// Changes the machine at each Pa_Initialize; attempt counts from 1.
+    std::function<void(FakePortAudio&, int attempt)> onInitialize;
+    int initializeCount = 0;
+
+    /// Like PortAudio's JACK host API: while a JACK host API is listed, Pa_Initialize
+    /// registers a shutdown handler with jack_on_shutdown and Pa_Terminate closes the
+    /// client; Pa_AbortStream and Pa_StopStream wait until that handler is called, as
+    /// they do after the server died and its notice has come and gone.
+    bool serverDead = false;
+    /// Pa_StopStream and Pa_AbortStream hang until releaseHang().
+    bool hangs = false;
 
     // What the last Pa_OpenStream was given.
     bool openedWithInput = false;
@@ -29,8 +48,20 @@ struct FakePortAudio {
     PaStreamFlags flags = 1234;
     PaStreamCallback* callback = nullptr;
     void* userData = nullptr;
+
+    // For the fake's own use and the helpers below.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool shutdownNoticed = false;
+    bool released = false;
 };
 
 /// The one fake, reset to "a Linux machine with ALSA and one sound card".
 FakePortAudio& fakePortAudio();
 void resetFakePortAudio();
+/// A copy of the calls so far, safe while a helper thread makes more.
+std::vector<std::string> callsSnapshot();
+/// Lets hanging Pa_StopStream and Pa_AbortStream calls return.
+void releaseHang();
+/// Adds a JACK host API with one playback client at rate Hz (device index 2).
+void addJackServer(FakePortAudio& fake, double rate = 44100.0);
