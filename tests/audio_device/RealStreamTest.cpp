@@ -106,6 +106,22 @@ TEST_F(PortAudioDeviceStream, CallbacksArriveUntilStopAndTheDeviceRestarts) {
     }
 }
 
+TEST_F(PortAudioDeviceStream, AHealthyStreamIsNeverTakenForDead) {
+    PortAudioDevice::Timing timing;
+    timing.stallSeconds = 0.2;
+    device.setTiming(timing);
+    device.setAudioApi("ALSA");
+    ASSERT_TRUE(device.start());
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 100; ++i) {
+        device.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(device.isPlaying());
+    device.stop();
+}
+
 TEST_F(PortAudioDeviceStream, UnknownApiNameFallsBackToThePresentDefault) {
     device.setAudioApi("DirectSound");
     testing::internal::CaptureStdout();

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The real game on a real JACK server (the dummy driver) that dies under it, as a
+# crashed or restarted sound server does:
+#   1. the adventure plays through JACK; the server is killed;
+#   2. the game says "PortAudioDevice Error: Stream stopped." and answers typed
+#      commands, drawing on;
+#   3. a new server of the same name starts; within five seconds of it accepting
+#      clients the game's ports are on it, connected, and its buffers flow again;
+#   4. that server is killed too; "exit" returns to the title screen, and Escape there
+#      ends the game with status 0 within one second.
+# Setting-up waits are generous (a loaded machine); the five seconds and the one second
+# are measured as a player would see them.
+#
+# Usage: sound_server_restart.sh GAME [ARTIFACT_FOLDER]
+set -u
+game=$1
+artifacts=${2:-}
+work=$(mktemp -d)
+xvfb_pid=""
+jackd_pid=""
+game_pid=""
+
+cleanup() {
+  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+  [ -n "$jackd_pid" ] && kill -9 "$jackd_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  if [ -n "$artifacts" ]; then
+    mkdir -p "$artifacts" && cp "$work"/*.log "$work"/stats.txt "$artifacts"/ 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- game output ---"
+  grep -v '^ALSA lib' "$work/game.log" 2>/dev/null
+  exit 1
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# Polls a command every 20 ms for up to $1 seconds.
+wait_for() {
+  local deadline=$(($(now_ms) + $1 * 1000))
+  shift
+  until "$@"; do
+    [ "$(now_ms)" -gt "$deadline" ] && return 1
+    sleep 0.02
+  done
+}
+seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
+
+for tool in Xvfb xdotool jackd jack_lsp; do
+  command -v "$tool" > /dev/null || fail "$tool is missing (scripts/deps.sh test installs it)"
+done
+
+# A private home: no ALSA or JACK set-up of the machine's own, and a JACK server of
+# our own name that the game's PortAudio finds and never starts by itself.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+export JACK_DEFAULT_SERVER=tindlebay-restart-$$ JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
+
+Xvfb -displayfd 3 -screen 0 1280x720x24 +extension GLX +extension RANDR -nolisten tcp -noreset \
+  3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+server_up() { jack_lsp > /dev/null 2>&1; }
+start_server() {
+  jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 256 >> "$work/jackd.log" 2>&1 &
+  jackd_pid=$!
+  wait_for 30 server_up || fail "jackd did not accept clients: $(tail -n 5 "$work/jackd.log")"
+}
+kill_server() {
+  kill -9 "$jackd_pid"
+  wait "$jackd_pid" 2>/dev/null
+  jackd_pid=""
+}
+# The game's two ports, each connected to the server's playback.
+game_connected() {
+  [ "$(jack_lsp -c 2>/dev/null | grep -A1 '^PortAudio:out_' | grep -c '^ *system:playback_')" = 2 ]
+}
+stats_field() { grep -v '^#' "$work/stats.txt" | tail -n 1 | awk -v f="$1" '{print $f}'; }
+frames() { stats_field 2; }
+callbacks() { stats_field 3; }
+said() { grep -c -F -- "$1" "$work/game.log"; }
+stopped_lines() { [ "$(said 'PortAudioDevice Error: Stream stopped.')" = "$1" ]; }
+callbacks_beyond() { [ "$(callbacks)" -gt "$1" ]; }
+typed() {
+  # SDL 1.2 drops the second of two identical keys arriving within ~5 ms.
+  xdotool type --delay 40 -- "$1"
+  xdotool key --delay 40 Return
+}
+
+start_server
+TINDLEBAY_STATS=$work/stats.txt "$game" -win -w 640 -h 360 -aa JACK > "$work/game.log" 2>&1 &
+game_pid=$!
+focus() {
+  local window
+  window=$(xdotool search --onlyvisible --name '^Tindlebay$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
+}
+wait_for 60 focus || fail "no visible window titled Tindlebay to focus"
+wait_for 30 game_connected || fail "the game's stream never reached the JACK server"
+xdotool key --delay 40 Return  # the adventure
+sleep 1
+
+# 1-2: the server dies; the game goes on without it.
+kill_server
+wait_for 10 stopped_lines 1 ||
+  fail "no line about the stopped stream"
+before=$(frames)
+typed "go north"
+typed "take bass"
+sleep 1.5
+after=$(frames)
+[ -n "$before" ] && [ -n "$after" ] && [ "$after" -gt $((before + 20)) ] ||
+  fail "the game stopped drawing without its server (frames $before, then $after)"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended without its server"
+
+# 3: a new server of the same name; the music comes back by itself.
+start_server
+available=$(now_ms)
+wait_for 20 game_connected || fail "the game's stream did not come back to the new server"
+back=$(($(now_ms) - available))
+played=$(callbacks)
+wait_for 10 callbacks_beyond "$played" || fail "the game's buffers do not flow on the new server"
+echo "stream back on the new server after $(seconds "$back") s"
+[ "$back" -le 5000 ] || fail "the stream came back after $(seconds "$back") s, more than five"
+[ "$(said 'PortAudioDevice: Stream restarted.')" = 1 ] || fail "no line about the restarted stream"
+
+# 4: the server dies again; the game still answers, and Escape ends it at once.
+kill_server
+wait_for 10 stopped_lines 2 ||
+  fail "no line about the second stopped stream"
+typed "exit"
+sleep 1
+game_running() { kill -0 "$game_pid" 2>/dev/null; }
+pressed=$(now_ms)
+xdotool key Escape
+wait_for 30 eval '! game_running' || fail "the game did not end after exit and Escape"
+took=$(($(now_ms) - pressed))
+wait "$game_pid"
+status=$?
+game_pid=""
+echo "the game ended $(seconds "$took") s after Escape, status $status"
+[ "$status" -eq 0 ] || fail "exit status $status"
+[ "$took" -le 1000 ] || fail "the game took $(seconds "$took") s to end after Escape, more than one"
+echo "PASS"
