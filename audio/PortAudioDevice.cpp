@@ -300,7 +300,7 @@ bool PortAudioDevice::start() {
     streamApiType = opened.api;
     started = true;
     callbacksSeen = buffersAsked.load(std::memory_order_relaxed);
-    callbacksChanged = now();
+    callbacksChanged = lastWatched = now();
     return true;
 }
 
@@ -352,6 +352,11 @@ bool PortAudioDevice::streamLooksDead(double time) {
     // Inactive or an error: the server or device is gone, or the stream ended.
     if (Pa_IsStreamActive(stream) != 1)
         return true;
+    // A caller held up as long (a stopped process, a long load) watches afresh: the
+    // audio thread was held up with it and may not have had its turn yet.
+    if (time - lastWatched > timing.stallSeconds)
+        callbacksChanged = time;
+    lastWatched = time;
     const unsigned long long count = buffersAsked.load(std::memory_order_relaxed);
     if (count != callbacksSeen) {
         callbacksSeen = count;
@@ -377,7 +382,7 @@ void PortAudioDevice::adoptRevivedStream() {
     job.reset();
     std::cout << messages << "PortAudioDevice: Stream restarted." << std::endl;
     callbacksSeen = buffersAsked.load(std::memory_order_relaxed);
-    callbacksChanged = now();
+    callbacksChanged = lastWatched = now();
 }
 
 void PortAudioDevice::closeWithin(PaStream* closing, bool dead) {

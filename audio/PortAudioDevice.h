@@ -61,9 +61,11 @@ public:
     /// Also ends a wait for the sound to come back. Returns within about
     /// Timing::stopSeconds whatever PortAudio does.
     void stop();
-    /// Call regularly, e.g. once per frame: notices a dead stream and brings the sound
-    /// back. Returns within a few milliseconds; the slow PortAudio work runs on a
-    /// helper thread. Does nothing on a device that is not started.
+    /// Call regularly, e.g. once per frame and at least once a second: notices a dead
+    /// stream and brings the sound back. Returns within a few milliseconds; the slow
+    /// PortAudio work runs on a helper thread. Does nothing on a device that is not
+    /// started. A gap longer than Timing::stallSeconds between two calls is taken for
+    /// a held-up process, not a dead stream: the watch starts afresh.
     void update();
 
     /// True between a successful start and the next stop, also while the sound is away.
@@ -106,6 +108,8 @@ private:
     // last changed.
     unsigned long long callbacksSeen = 0;
     double callbacksChanged = 0.0;
+    // When the stream was last watched.
+    double lastWatched = 0.0;
     // Bringing the sound back (while started and stream is null), or a stop that ran
     // out of time and still holds PortAudio.
     std::shared_ptr<Job> job;

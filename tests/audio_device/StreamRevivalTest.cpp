@@ -112,7 +112,13 @@ TEST_F(StreamRevival, NoticesADeadStreamOnceAndCarriesOnSilently) {
     } cases[] = {
         {"the host API calls it inactive: server or device gone", [this] { fake.activeResult = 0; }, true},
         {"the host API reports an error", [this] { fake.activeResult = paInternalError; }, true},
-        {"buffers stop being asked for", [this] { clockSeconds += 1.5; }, true},
+        {"buffers stop being asked for",
+         [this] {
+             clockSeconds += 0.6;
+             device.update();
+             clockSeconds += 0.6;
+         },
+         true},
         {"buffers keep coming, however long",
          [this] {
              for (int i = 0; i < 20; ++i) {
@@ -122,6 +128,7 @@ TEST_F(StreamRevival, NoticesADeadStreamOnceAndCarriesOnSilently) {
              }
          },
          false},
+        {"the caller was held up as long as the audio thread", [this] { clockSeconds += 3.0; }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -6,7 +6,7 @@
 #      commands, drawing on;
 #   3. a new server of the same name starts; within five seconds of it accepting
 #      clients the game's ports are on it, connected, and its buffers flow again;
-#   4. that server is killed too; "exit" returns to the title screen, and Escape there
+#   4. that server is stopped; "exit" returns to the title screen, and Escape there
 #      ends the game with status 0 within one second.
 # Setting-up waits are generous (a loaded machine); the five seconds and the one second
 # are measured as a player would see them.
@@ -22,7 +22,7 @@ game_pid=""
 
 cleanup() {
   [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
-  [ -n "$jackd_pid" ] && kill -9 "$jackd_pid" 2>/dev/null
+  [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   if [ -n "$artifacts" ]; then
     mkdir -p "$artifacts" && cp "$work"/*.log "$work"/stats.txt "$artifacts"/ 2>/dev/null
@@ -58,7 +58,10 @@ done
 # our own name that the game's PortAudio finds and never starts by itself.
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
-export JACK_DEFAULT_SERVER=tindlebay-restart-$$ JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
+# A server killed outright stays in JACK's registry of servers (eight at most) until one
+# of the same name starts: the name is the same for every run of this build.
+export JACK_DEFAULT_SERVER=tindlebay-restart-$(echo "$game" | cksum | cut -d ' ' -f 1)
+export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
 
 Xvfb -displayfd 3 -screen 0 1280x720x24 +extension GLX +extension RANDR -nolisten tcp -noreset \
   3>"$work/display" 2>"$work/xvfb.log" &
@@ -72,8 +75,9 @@ start_server() {
   jackd_pid=$!
   wait_for 30 server_up || fail "jackd did not accept clients: $(tail -n 5 "$work/jackd.log")"
 }
+# kill_server SIGNAL: KILL as a crash, TERM as a stop or restart.
 kill_server() {
-  kill -9 "$jackd_pid"
+  kill -"$1" "$jackd_pid"
   wait "$jackd_pid" 2>/dev/null
   jackd_pid=""
 }
@@ -106,8 +110,8 @@ wait_for 30 game_connected || fail "the game's stream never reached the JACK ser
 xdotool key --delay 40 Return  # the adventure
 sleep 1
 
-# 1-2: the server dies; the game goes on without it.
-kill_server
+# 1-2: the server crashes; the game goes on without it.
+kill_server KILL
 wait_for 10 stopped_lines 1 ||
   fail "no line about the stopped stream"
 before=$(frames)
@@ -130,20 +134,24 @@ echo "stream back on the new server after $(seconds "$back") s"
 [ "$back" -le 5000 ] || fail "the stream came back after $(seconds "$back") s, more than five"
 [ "$(said 'PortAudioDevice: Stream restarted.')" = 1 ] || fail "no line about the restarted stream"
 
-# 4: the server dies again; the game still answers, and Escape ends it at once.
-kill_server
+# 4: the server stops; the game still answers, and Escape ends it at once.
+kill_server TERM
 wait_for 10 stopped_lines 2 ||
   fail "no line about the second stopped stream"
 typed "exit"
 sleep 1
-game_running() { kill -0 "$game_pid" 2>/dev/null; }
-pressed=$(now_ms)
+# Taken once the key is sent: xdotool's own start-up on a busy machine is no part of
+# the game's time. A watchdog ends a game that hangs.
 xdotool key Escape
-wait_for 30 eval '! game_running' || fail "the game did not end after exit and Escape"
-took=$(($(now_ms) - pressed))
+pressed=$(now_ms)
+(exec > /dev/null 2>&1; sleep 30; kill -9 "$game_pid") &
+watchdog=$!
 wait "$game_pid"
 status=$?
+took=$(($(now_ms) - pressed))
 game_pid=""
+kill "$watchdog" 2>/dev/null
+[ "$status" -eq 137 ] && fail "the game did not end after exit and Escape"
 echo "the game ended $(seconds "$took") s after Escape, status $status"
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ "$took" -le 1000 ] || fail "the game took $(seconds "$took") s to end after Escape, more than one"
