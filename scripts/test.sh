@@ -5,7 +5,8 @@
 #   2. the Debian package: built, checked by lintian and the metadata validators, and
 #      the game run from it unpacked;
 #   3. the same suite built with AddressSanitizer + UndefinedBehaviorSanitizer;
-#   4. what the audio and main threads share, built with ThreadSanitizer;
+#   4. what the audio and main threads share, and the audio device's helper threads,
+#      built with ThreadSanitizer;
 #   5. the libFuzzer targets: their corpora replayed, then a bounded fuzzing run.
 # Any failure or sanitizer report fails the command.
 #
@@ -53,9 +54,10 @@ headless env ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1:detect_stack_use
 stage "ThreadSanitizer on what the threads share"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_SANITIZE=thread \
   -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan -j "$jobs" --target sharing_tests util_tests
+cmake --build build-tsan -j "$jobs" --target sharing_tests util_tests audio_device_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build-tsan --output-on-failure -R '^(Sharing|RandomGenerator)\.'
+  ctest --test-dir build-tsan --output-on-failure \
+  -R '^(Sharing|RandomGenerator|StreamRevival|PortAudioDevice(Names|Test))\.'
 
 stage "fuzzing"
 scripts/fuzz.sh
