@@ -1,18 +1,29 @@
 #include "FakePortAudio.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 // The JACK library's registration function, as the device's JACK shim defines it.
 extern "C" void jack_on_shutdown(void* client, void (*handler)(void*), void* argument);
 extern "C" int jack_client_close(void* client);
 
 namespace {
+// The fake's side of the threads: what guards the machine, and what stop and abort
+// wait for.
+struct Sync {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool shutdownNoticed = false;
+    bool released = false;
+} threads;
+
 int streamToken;
 int jackClient;
 bool clientRegistered = false;
 
 void record(const std::string& call) {
-    std::lock_guard lock(fakePortAudio().mutex);
+    std::lock_guard lock(threads.mutex);
     fakePortAudio().calls.push_back(call);
 }
 
@@ -22,22 +33,21 @@ bool hasJack(const FakePortAudio& fake) {
 }
 
 // What PortAudio's JACK host API registers: a notice that the server is gone.
-void jackShutdown(void* argument) {
-    FakePortAudio& fake = *static_cast<FakePortAudio*>(argument);
-    std::lock_guard lock(fake.mutex);
-    fake.shutdownNoticed = true;
-    fake.changed.notify_all();
+void jackShutdown(void*) {
+    std::lock_guard lock(threads.mutex);
+    threads.shutdownNoticed = true;
+    threads.changed.notify_all();
 }
 
 // Stop and abort: wait as the real library would.
 void waitLikePortAudio() {
     FakePortAudio& fake = fakePortAudio();
-    std::unique_lock lock(fake.mutex);
+    std::unique_lock lock(threads.mutex);
     if (fake.hangs)
-        fake.changed.wait(lock, [&fake] { return fake.released; });
+        threads.changed.wait(lock, [] { return threads.released; });
     if (fake.serverDead) {
-        fake.shutdownNoticed = false; // the first notice came before anyone waited
-        fake.changed.wait(lock, [&fake] { return fake.shutdownNoticed; });
+        threads.shutdownNoticed = false; // the first notice came before anyone waited
+        threads.changed.wait(lock, [] { return threads.shutdownNoticed; });
     }
 }
 } // namespace
@@ -48,45 +58,25 @@ FakePortAudio& fakePortAudio() {
 }
 
 void resetFakePortAudio() {
+    std::lock_guard lock(threads.mutex);
     FakePortAudio& fake = fakePortAudio();
-    std::lock_guard lock(fake.mutex);
-    fake.calls.clear();
-    fake.initializeResult = paNoError;
+    fake = FakePortAudio();
     fake.hostApis = {{1, paALSA, "ALSA", 2, 0, 1}, {1, paOSS, "OSS", 0, paNoDevice, paNoDevice}};
-    fake.defaultHostApi = 0;
     fake.devices = {{2, "capture", 0, 2, 0, 0.01, 0.01, 0.04, 0.04, 44100.0},
                     {2, "playback", 0, 0, 2, 0.01, 0.01, 0.05, 0.0625, 44100.0}};
-    fake.formatResult = [](double) { return paFormatIsSupported; };
-    fake.openResult = paNoError;
-    fake.startResult = paNoError;
-    fake.activeResult = 1;
-    fake.onInitialize = nullptr;
-    fake.initializeCount = 0;
-    fake.serverDead = false;
-    fake.hangs = false;
-    fake.openedWithInput = false;
-    fake.openedWithOutput = false;
-    fake.input = {};
-    fake.output = {};
-    fake.openRate = 0.0;
-    fake.framesPerBuffer = 1234;
-    fake.flags = 1234;
-    fake.callback = nullptr;
-    fake.userData = nullptr;
-    fake.shutdownNoticed = false;
-    fake.released = false;
+    threads.shutdownNoticed = false;
+    threads.released = false;
 }
 
 std::vector<std::string> callsSnapshot() {
-    std::lock_guard lock(fakePortAudio().mutex);
+    std::lock_guard lock(threads.mutex);
     return fakePortAudio().calls;
 }
 
 void releaseHang() {
-    FakePortAudio& fake = fakePortAudio();
-    std::lock_guard lock(fake.mutex);
-    fake.released = true;
-    fake.changed.notify_all();
+    std::lock_guard lock(threads.mutex);
+    threads.released = true;
+    threads.changed.notify_all();
 }
 
 void addJackServer(FakePortAudio& fake, double rate) {
@@ -105,7 +95,7 @@ PaError Pa_Initialize(void) {
     bool registerJack = false;
     PaError result;
     {
-        std::lock_guard lock(fake.mutex);
+        std::lock_guard lock(threads.mutex);
         ++fake.initializeCount;
         if (fake.onInitialize)
             fake.onInitialize(fake, fake.initializeCount);
@@ -113,7 +103,7 @@ PaError Pa_Initialize(void) {
         registerJack = result == paNoError && hasJack(fake);
     }
     if (registerJack) {
-        jack_on_shutdown(&jackClient, jackShutdown, &fake);
+        jack_on_shutdown(&jackClient, jackShutdown, nullptr);
         clientRegistered = true;
     }
     return result;
@@ -166,7 +156,7 @@ PaError Pa_OpenStream(PaStream** stream, const PaStreamParameters* input, const 
                       void* userData) {
     FakePortAudio& fake = fakePortAudio();
     record("Pa_OpenStream");
-    std::lock_guard lock(fake.mutex);
+    std::lock_guard lock(threads.mutex);
     fake.openedWithInput = input != nullptr;
     fake.openedWithOutput = output != nullptr;
     if (input)
@@ -208,7 +198,7 @@ PaError Pa_CloseStream(PaStream* stream) {
 
 PaError Pa_IsStreamActive(PaStream* stream) {
     FakePortAudio& fake = fakePortAudio();
-    std::lock_guard lock(fake.mutex);
+    std::lock_guard lock(threads.mutex);
     return stream == &streamToken ? fake.activeResult : paBadStreamPtr;
 }
 

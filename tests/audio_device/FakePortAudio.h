@@ -2,9 +2,7 @@
 
 #include <portaudio.h>
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -48,12 +46,6 @@ struct FakePortAudio {
     PaStreamFlags flags = 1234;
     PaStreamCallback* callback = nullptr;
     void* userData = nullptr;
-
-    // For the fake's own use and the helpers below.
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool shutdownNoticed = false;
-    bool released = false;
 };
 
 /// The one fake, reset to "a Linux machine with ALSA and one sound card".

@@ -15,6 +15,8 @@
 #include <functional>
 #include <thread>
 
+#include "WaitFor.h"
+
 namespace {
 
 // A HOME of our own for the whole run, removed again at exit.
@@ -57,15 +59,6 @@ bool nullOutputAvailable() {
     const bool available = info && info->defaultOutputDevice != paNoDevice;
     Pa_Terminate();
     return available;
-}
-
-bool waitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 500; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }
 
 class PortAudioDeviceStream : public testing::Test {

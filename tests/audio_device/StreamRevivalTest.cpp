@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "FakePortAudio.h"
+#include "WaitFor.h"
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -26,17 +27,6 @@ public:
         std::fill(output, output + 2 * frames, 0.0f);
     }
 };
-
-// Waits (real time) until condition holds; false after 10 s.
-template <typename Condition>
-bool eventually(Condition condition) {
-    for (int i = 0; i < 10000; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
 
 class StreamRevival : public testing::Test {
 protected:
@@ -56,7 +46,7 @@ protected:
         device.stop();
         // Nothing of this test may still be at work in the fake when the next resets it.
         releaseHang();
-        EXPECT_TRUE(eventually([] {
+        EXPECT_TRUE(waitFor([] {
             const auto calls = callsSnapshot();
             return calls.empty() || calls.back() == "Pa_Terminate";
         }));
@@ -81,7 +71,7 @@ protected:
     // Updates as a game loop would until the device plays again; what it printed.
     std::string updateUntilPlaying() {
         std::string printed;
-        eventually([&] {
+        waitFor([&] {
             printed += update();
             return device.isPlaying();
         });
@@ -254,7 +244,7 @@ TEST_F(StreamRevival, StopDuringTheWaitForSoundEndsItAtOnce) {
     fake.serverDead = true;
     fake.activeResult = 0;
     EXPECT_EQ(update(), stopped);
-    EXPECT_TRUE(eventually([] { return callsSnapshot().size() > 6; })) << "a few attempts";
+    EXPECT_TRUE(waitFor([] { return callsSnapshot().size() > 6; })) << "a few attempts";
 
     testing::internal::CaptureStdout();
     device.stop();
@@ -294,7 +284,7 @@ TEST_F(StreamRevival, StopGivesUpOnAHangingStreamAndTheNextStartWaitsForIt) {
     EXPECT_THAT(callsSnapshot(), ElementsAre("Pa_StopStream"));
 
     releaseHang();
-    ASSERT_TRUE(eventually([] { return callsSnapshot().size() == 3; }));
+    ASSERT_TRUE(waitFor([] { return callsSnapshot().size() == 3; }));
     EXPECT_THAT(callsSnapshot(), ElementsAre("Pa_StopStream", "Pa_CloseStream", "Pa_Terminate"));
     testing::internal::CaptureStdout();
     EXPECT_TRUE(device.start());
