@@ -23,6 +23,8 @@ game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
   [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid"
+  # A client of a killed server leaves its semaphore behind.
+  [ -n "${JACK_DEFAULT_SERVER:-}" ] && rm -f /dev/shm/jack_sem."$(id -u)"_"$JACK_DEFAULT_SERVER"_*
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   if [ -n "$artifacts" ]; then
     mkdir -p "$artifacts" && cp "$work"/*.log "$work"/stats.txt "$artifacts"/ 2>/dev/null
