@@ -107,6 +107,15 @@ std::uint32_t Application::pacingDelay(std::uint32_t lastTicks, std::uint32_t no
     return elapsed < 15 ? 15 - elapsed : 0;
 }
 
+void Application::paceFrame(std::uint32_t& lastTicks, const std::function<std::uint32_t()>& readTicks,
+                            const std::function<void(std::uint32_t)>& sleep) {
+    const std::uint32_t last = lastTicks;
+    const std::uint32_t now = readTicks();
+    lastTicks = now;
+    if (const std::uint32_t delay = pacingDelay(last, now))
+        sleep(delay);
+}
+
 void Application::run() {
     loadBuiltinGlyphs();
     for (;;) {
@@ -119,11 +128,7 @@ void Application::run() {
             return;
         }
 
-        const std::uint32_t last = lastFrameTicks;
-        const std::uint32_t now = SDL_GetTicks();
-        lastFrameTicks = now;
-        if (const std::uint32_t delay = pacingDelay(last, now))
-            SDL_Delay(delay);
+        paceFrame(lastFrameTicks, SDL_GetTicks, SDL_Delay);
 
         drawer->beginFrame();
         if (currentState)
