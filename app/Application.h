@@ -100,6 +100,9 @@ public:
         currentState = std::move(state);
     }
 
+    /// The same for the drawer (tests that watch the teardown).
+    void replaceDrawer(std::unique_ptr<Drawer> replacement) { drawer = std::move(replacement); }
+
     GameState* state() const { return currentState.get(); }
     bool isQuitRequested() const { return quitRequested; }
     /// Frames presented by run so far.
