@@ -1,7 +1,9 @@
 #include "tools/OfflineRender.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -68,10 +70,8 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
             options.outputFile = value;
         } else if (flag == "--seed") {
             std::uint32_t seed = 0;
-            if (!parseWhole(value, seed)) {
-                error = "--seed needs a whole number from 0 to 4294967295, not \"" + value + "\"";
+            if (!parseSeed(value, seed, error))
                 return false;
-            }
             options.seed = seed;
         } else if (flag == "--frames") {
             if (!parseWhole(value, options.frames) || options.frames < 0 || options.frames > maxRenderFrames) {
@@ -97,6 +97,13 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
         return false;
     }
     return true;
+}
+
+bool parseSeed(const std::string& text, std::uint32_t& seed, std::string& error) {
+    if (parseWhole(text, seed))
+        return true;
+    error = "--seed needs a whole number from 0 to 4294967295, not \"" + text + "\"";
+    return false;
 }
 
 bool readStepTable(const std::string& path, StepTable& table, std::string& error) {
@@ -179,4 +186,21 @@ bool renderOffline(const std::function<void(float*, int)>& process, std::int64_t
         remaining -= size;
     }
     return true;
+}
+
+// Samples go to the file as they lie in memory, which WAV wants little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+bool writeWavFile(std::ofstream& out, const std::string& path, const std::function<void(float*, int)>& process,
+                  std::int64_t frames, const std::vector<int>& bufferSizes, std::string& error) {
+    writeWavHeader(out, static_cast<std::uint32_t>(frames));
+    renderOffline(process, frames, bufferSizes, [&](const float* buffer, int count) {
+        out.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(count) * 8);
+    });
+    out.close();
+    if (out)
+        return true;
+    std::remove(path.c_str());
+    error = "could not write all of \"" + path + "\"";
+    return false;
 }
