@@ -241,3 +241,11 @@ TEST(ScriptedSession, SameSeedSameWorldRepliesAndBytes) {
     const std::unique_ptr<AudioSingleton> other = seededEngine(6);
     EXPECT_NE(transcriptOf(*other, script), once);
 }
+
+TEST_F(Session, TheTimeKeepsItsOwnLineBreakAndGetsNoSecond) {
+    const AdventureModel& model = *session->adventure();
+    const std::string printed = type("time");
+    EXPECT_EQ(printed, model.getRoomDescription() + "\n" + model.getInventoryText() + "\n" +
+                           model.getResponseText() + "\n");
+    EXPECT_EQ(model.getResponseText().size(), 25u);
+}

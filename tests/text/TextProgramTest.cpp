@@ -226,3 +226,18 @@ TEST_F(TextProgram, HelpAndBadArgumentsAnswerInOneLine) {
         EXPECT_EQ(result.output, bad.line);
     }
 }
+
+TEST_F(TextProgram, PromptsOnlyWhenTheInputIsATerminal) {
+    // script(1) runs the program on a pseudo-terminal fed from the file.
+    const std::string input = script({"hello", "quit", "quit"});
+    const RunResult result =
+        run("script -qec " + quoted(quoted(TINDLEBAY_TEXT_PROGRAM) + " --seed 5 --nosound") + " /dev/null < " +
+            quoted(input));
+    EXPECT_EQ(result.status, 0);
+    std::size_t prompts = 0;
+    for (std::size_t at = result.output.find("\r\n> "); at != std::string::npos;
+         at = result.output.find("\r\n> ", at + 1))
+        ++prompts;
+    EXPECT_EQ(prompts, 3u) << "one before each line read: the start, after hello, after leaving";
+    EXPECT_NE(result.output.find(std::string(TerminalSession::overLine) + "\r\n\r\n> "), std::string::npos);
+}
