@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -18,7 +17,6 @@
 #include "text/TerminalSession.h"
 #include "text/TextOptions.h"
 #include "tools/OfflineRender.h"
-#include "util/FilePath.h"
 #include "util/RandomGenerator.h"
 
 namespace {
@@ -103,11 +101,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string dataDirectory =
-        options.dataDirectory.empty() ? FilePath::executableDirectory() : options.dataDirectory;
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(dataDirectory, ignored))
-        return fail("data folder \"" + dataDirectory + "\" not found", 2);
+    std::string dataDirectory;
+    if (!findDataDirectory(options.dataDirectory, dataDirectory, error))
+        return fail(error, 2);
 
     // Opened now, so a path that cannot be written fails before the session, not after it.
     std::ofstream wav;

@@ -13,16 +13,10 @@ bool parseTextArguments(const std::vector<std::string>& args, TextOptions& optio
             options.noSound = true;
             continue;
         }
+        if (!nextFlagValue(args, i, {"--seed", "--data", "--wav", "--audio-api", "-aa"}, error))
+            return false;
+        const std::string& value = args[i];
         const bool audioApi = flag == "--audio-api" || flag == "-aa";
-        if (flag != "--seed" && flag != "--data" && flag != "--wav" && !audioApi) {
-            error = "unknown argument \"" + flag + "\" (try --help)";
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = flag + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++i];
         if (flag == "--seed") {
             std::uint32_t seed = 0;
             if (!parseSeed(value, seed, error))

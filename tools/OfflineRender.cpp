@@ -4,9 +4,12 @@
 #include <bit>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+
+#include "util/FilePath.h"
 
 namespace {
 
@@ -52,16 +55,9 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
             options.help = true;
             continue;
         }
-        if (flag != "--data" && flag != "--seed" && flag != "--steps" && flag != "--frames" && flag != "--buffer" &&
-            flag != "--out") {
-            error = "unknown argument \"" + flag + "\" (try --help)";
+        if (!nextFlagValue(args, i, {"--data", "--seed", "--steps", "--frames", "--buffer", "--out"}, error))
             return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = flag + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++i];
+        const std::string& value = args[i];
         if (flag == "--data") {
             options.dataDirectory = value;
         } else if (flag == "--steps") {
@@ -99,10 +95,34 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
     return true;
 }
 
+bool nextFlagValue(const std::vector<std::string>& args, std::size_t& i, const std::vector<std::string>& valueFlags,
+                   std::string& error) {
+    const std::string& flag = args[i];
+    if (std::find(valueFlags.begin(), valueFlags.end(), flag) == valueFlags.end()) {
+        error = "unknown argument \"" + flag + "\" (try --help)";
+        return false;
+    }
+    if (i + 1 >= args.size()) {
+        error = flag + " needs a value";
+        return false;
+    }
+    ++i;
+    return true;
+}
+
 bool parseSeed(const std::string& text, std::uint32_t& seed, std::string& error) {
     if (parseWhole(text, seed))
         return true;
     error = "--seed needs a whole number from 0 to 4294967295, not \"" + text + "\"";
+    return false;
+}
+
+bool findDataDirectory(const std::string& given, std::string& folder, std::string& error) {
+    folder = given.empty() ? FilePath::executableDirectory() : given;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(folder, ignored))
+        return true;
+    error = "data folder \"" + folder + "\" not found";
     return false;
 }
 

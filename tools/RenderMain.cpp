@@ -1,12 +1,10 @@
 // tindlebay-render: plays the game's music offline into a WAV file, with the same
 // engine, patches and pitch files the game uses, for listening and measuring.
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "audio/AudioSingleton.h"
 #include "tools/OfflineRender.h"
-#include "util/FilePath.h"
 #include "util/RandomGenerator.h"
 
 namespace {
@@ -31,11 +29,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string dataDirectory =
-        options.dataDirectory.empty() ? FilePath::executableDirectory() : options.dataDirectory;
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(dataDirectory, ignored))
-        return fail("data folder \"" + dataDirectory + "\" not found", 2);
+    std::string dataDirectory;
+    if (!findDataDirectory(options.dataDirectory, dataDirectory, error))
+        return fail(error, 2);
 
     StepTable table;
     for (auto& track : table)

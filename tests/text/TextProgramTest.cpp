@@ -2,52 +2,21 @@
 // from a file, with and without a sound device, and its kept music.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "TextTestSupport.h"
 #include "audio/SequencerCursor.h"
+#include "tests/ProgramRun.h"
 #include "tools/OfflineRender.h"
 
 namespace {
 
-std::string quoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text)
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
 /// Runs command (a shell line) and collects its standard output; standard error
 /// (ALSA's own noise) goes nowhere.
-RunResult run(const std::string& command) {
-    RunResult result;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return result;
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        result.output.append(chunk, got);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+RunResult run(const std::string& command) { return runCommand(command + " 2>/dev/null"); }
 
 class TextProgram : public testing::Test {
 protected:
