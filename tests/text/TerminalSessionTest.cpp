@@ -249,3 +249,46 @@ TEST_F(Session, TheTimeKeepsItsOwnLineBreakAndGetsNoSecond) {
                            model.getResponseText() + "\n");
     EXPECT_EQ(model.getResponseText().size(), 25u);
 }
+
+// The seeded script the program tests feed through standard input, step by step:
+// every kind is taken and dropped, and the engine plays what lies in the world.
+TEST(ScriptedSession, EveryKindIsTakenAndDroppedAndTheEngineFollowsEachLine) {
+    const std::unique_ptr<AudioSingleton> engine = seededEngine(1234);
+    std::ostringstream out;
+    TerminalSession session(*engine, out);
+    session.begin();
+    int adventures = 1;
+    std::array<int, 4> taken{};
+    std::array<int, 4> dropped{};
+    const char* names[] = {"bass", "pad", "hi", "duck"};
+    for (const std::string& line : everyKindScript(1234)) {
+        SCOPED_TRACE(line);
+        const AdventureWorld before = session.adventure() ? session.adventure()->getWorld() : AdventureWorld();
+        const bool wasPlaying = session.adventure() != nullptr;
+        ASSERT_TRUE(session.handleLine(line));
+        if (!session.adventure()) {
+            EXPECT_TRUE(tableEmpty(*engine));
+            continue;
+        }
+        adventures += !wasPlaying;
+        const AdventureWorld& world = session.adventure()->getWorld();
+        for (int kind = 0; kind < 4; ++kind) {
+            taken[kind] += !before.carrying[kind] && world.carrying[kind];
+            dropped[kind] += before.carrying[kind] && !world.carrying[kind];
+        }
+        // (This layout drops nothing onto an item of its own kind, which would toggle the note off.)
+        EXPECT_EQ(melodicSteps(*engine), world.itemRows);
+        for (int track = 4; track < 8; ++track)
+            for (int step = 0; step < 16; ++step)
+                EXPECT_EQ(engine->step(track, step), -1);
+    }
+    EXPECT_EQ(adventures, 3);
+    for (int kind = 0; kind < 4; ++kind) {
+        EXPECT_EQ(taken[kind], 1) << names[kind];
+        EXPECT_EQ(dropped[kind], 1) << names[kind];
+    }
+    EXPECT_NE(out.str().find("There is no bass here."), std::string::npos);
+    EXPECT_NE(out.str().find("You're not carrying a duck."), std::string::npos);
+    EXPECT_NE(out.str().find("You cannot go south."), std::string::npos);
+    EXPECT_NE(out.str().find("Hello, how are you?"), std::string::npos);
+}
