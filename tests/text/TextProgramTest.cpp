@@ -197,10 +197,11 @@ TEST_F(TextProgram, HelpAndBadArgumentsAnswerInOneLine) {
 }
 
 TEST_F(TextProgram, PromptsOnlyWhenTheInputIsATerminal) {
-    // script(1) runs the program on a pseudo-terminal fed from the file.
+    // script(1) runs the program on a pseudo-terminal fed from the file. It is no
+    // program of ours: a sanitizer runtime preloaded for the tests is not its business.
     const std::string input = script({"hello", "quit", "quit"});
     const RunResult result =
-        run("script -qec " + quoted(quoted(TINDLEBAY_TEXT_PROGRAM) + " --seed 5 --nosound") + " /dev/null < " +
+        run("env -u LD_PRELOAD script -qec " + quoted(quoted(TINDLEBAY_TEXT_PROGRAM) + " --seed 5 --nosound") + " /dev/null < " +
             quoted(input));
     EXPECT_EQ(result.status, 0);
     std::size_t prompts = 0;
