@@ -5,49 +5,81 @@
 
 namespace {
 
-// The size of the CRTC driving an output, or false when it drives none.
-bool outputSize(Display* display, XRRScreenResources* resources, RROutput output, ScreenSize& size) {
+bool hasSize(const ScreenArea& area) { return area.width > 0 && area.height > 0; }
+
+// The size of the CRTC driving an output, or nothing when it drives none.
+std::optional<ScreenArea> outputArea(Display* display, XRRScreenResources* resources, RROutput output) {
     XRROutputInfo* info = XRRGetOutputInfo(display, resources, output);
     if (!info)
-        return false;
-    bool found = false;
+        return std::nullopt;
+    std::optional<ScreenArea> area;
     if (info->connection == RR_Connected && info->crtc) {
         if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, info->crtc)) {
-            if (crtc->width > 0 && crtc->height > 0) {
-                size = {static_cast<int>(crtc->width), static_cast<int>(crtc->height)};
-                found = true;
-            }
+            area = ScreenArea{static_cast<int>(crtc->width), static_cast<int>(crtc->height), false};
             XRRFreeCrtcInfo(crtc);
         }
     }
     XRRFreeOutputInfo(info);
-    return found;
+    return area;
+}
+
+ScreenCandidates gather(Display* display) {
+    ScreenCandidates candidates;
+    const int screen = DefaultScreen(display);
+    candidates.screen = {DisplayWidth(display, screen), DisplayHeight(display, screen)};
+
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor))
+        return candidates;
+    const Window root = RootWindow(display, screen);
+
+    // Asking an older server for monitors would be a protocol error.
+    if (major > 1 || (major == 1 && minor >= 5)) {
+        int count = 0;
+        if (XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count)) {
+            for (int i = 0; i < count; ++i)
+                candidates.monitors.push_back({monitors[i].width, monitors[i].height, monitors[i].primary != 0});
+            XRRFreeMonitors(monitors);
+        }
+    }
+
+    if (XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root)) {
+        const RROutput primaryOutput = XRRGetOutputPrimary(display, root);
+        for (int i = 0; i < resources->noutput; ++i) {
+            if (auto area = outputArea(display, resources, resources->outputs[i])) {
+                area->primary = resources->outputs[i] == primaryOutput;
+                candidates.outputs.push_back(*area);
+            }
+        }
+        XRRFreeScreenResources(resources);
+    }
+    return candidates;
 }
 
 } // namespace
 
-ScreenSize ScreenSize::primary() {
+ScreenSize ScreenCandidates::choose() const {
+    for (const std::vector<ScreenArea>* list : {&monitors, &outputs})
+        for (const ScreenArea& area : *list)
+            if (area.primary && hasSize(area))
+                return {area.width, area.height};
+    for (const std::vector<ScreenArea>* list : {&monitors, &outputs})
+        for (const ScreenArea& area : *list)
+            if (hasSize(area))
+                return {area.width, area.height};
+    return screen;
+}
+
+std::optional<ScreenSize> ScreenSize::find() {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
-        return {1280, 720};
-    const int screen = DefaultScreen(display);
-    ScreenSize size = {DisplayWidth(display, screen), DisplayHeight(display, screen)};
-
-    int eventBase = 0;
-    int errorBase = 0;
-    if (XRRQueryExtension(display, &eventBase, &errorBase)) {
-        const Window root = RootWindow(display, screen);
-        if (XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root)) {
-            bool found = false;
-            const RROutput primaryOutput = XRRGetOutputPrimary(display, root);
-            if (primaryOutput)
-                found = outputSize(display, resources, primaryOutput, size);
-            // No primary set: the first connected, active output stands in for it.
-            for (int i = 0; !found && i < resources->noutput; ++i)
-                found = outputSize(display, resources, resources->outputs[i], size);
-            XRRFreeScreenResources(resources);
-        }
-    }
+        return std::nullopt;
+    const ScreenSize size = gather(display).choose();
     XCloseDisplay(display);
     return size;
 }
+
+ScreenSize ScreenSize::primary() { return find().value_or(ScreenSize{noDisplayWidth, noDisplayHeight}); }

@@ -29,6 +29,16 @@ void readFlag(const std::string& text, bool& flag) {
         flag = value == 1;
 }
 
+// Applies every line in order; a CR before the LF is not part of the line.
+void applyLines(Settings& settings, std::istream& in) {
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        settings.applyLine(line);
+    }
+}
+
 } // namespace
 
 bool readInt(const std::string& text, int& value) {
@@ -93,29 +103,41 @@ void Settings::applyLine(const std::string& line) {
     }
 }
 
-void Settings::load(const std::function<ScreenSize()>& screenSize) {
+void Settings::load(const std::function<std::optional<ScreenSize>()>& screenSize) {
     *this = Settings();
     const std::string file = settingsFile();
     // Defaults are written only when there is no file at all: a file that exists
     // but cannot be read is the player's and must not be replaced.
-    if (!FilePath::exists(file))
-        writeDefaults(screenSize);
+    if (!FilePath::exists(file)) {
+        const std::optional<ScreenSize> size = screenSize();
+        if (!size) {
+            // A file written now would keep a made-up size for good; the next start
+            // with a display writes it with the real one.
+            printLine("No display found: using " + std::to_string(ScreenSize::noDisplayWidth) + " x " +
+                      std::to_string(ScreenSize::noDisplayHeight) + " for this run, settings file not written.");
+            std::istringstream defaults(defaultText({ScreenSize::noDisplayWidth, ScreenSize::noDisplayHeight}));
+            applyLines(*this, defaults);
+            return;
+        }
+        writeDefaults(*size);
+    }
 
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // A folder opens like a file on Linux and then reads as nothing at all.
+    if (!in || FilePath::isDirectory(file)) {
         if (FilePath::exists(file))
             printLine("Could not read " + file);
         return;
     }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        applyLine(line);
-    }
+    applyLines(*this, in);
 }
 
-void Settings::writeDefaults(const std::function<ScreenSize()>& screenSize) {
+std::string Settings::defaultText(ScreenSize size) {
+    return "w " + std::to_string(size.width) + "\r\nh " + std::to_string(size.height) +
+           "\r\na 0\r\nf 1\r\nns 0\r\nnm 0\r\naa DirectSound\r\n";
+}
+
+void Settings::writeDefaults(ScreenSize size) {
     const std::string file = settingsFile();
     // "x": never truncate a file that appeared meanwhile.
     std::FILE* out = std::fopen(file.c_str(), "wbx");
@@ -123,7 +145,7 @@ void Settings::writeDefaults(const std::function<ScreenSize()>& screenSize) {
         printLine("Could not create " + file);
         return;
     }
-    const ScreenSize size = screenSize();
-    std::fprintf(out, "w %d\r\nh %d\r\na 0\r\nf 1\r\nns 0\r\nnm 0\r\naa DirectSound\r\n", size.width, size.height);
+    const std::string text = defaultText(size);
+    std::fwrite(text.data(), 1, text.size(), out);
     std::fclose(out);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/ScreenSize.h"
@@ -29,11 +30,19 @@ struct Settings {
     std::string audioApi = "DirectSound";
 
     /// Fills the record from the file, writing the default file first when there
-    /// is none. The screen size is asked for only when defaults are written.
-    void load(const std::function<ScreenSize()>& screenSize = ScreenSize::primary);
+    /// is none. The screen size is asked for only when defaults are written; when
+    /// it cannot be found (no display) no file is written: the default values with
+    /// 1280 x 720 apply to this run only, with the line "No display found: ...".
+    /// A file that exists but cannot be read (or is a folder) gives the line
+    /// "Could not read <file>" and the values before reading.
+    void load(const std::function<std::optional<ScreenSize>()>& screenSize = ScreenSize::find);
 
-    /// Writes the default file (screen size, a 0, f 1, ns 0, nm 0, aa DirectSound).
-    void writeDefaults(const std::function<ScreenSize()>& screenSize = ScreenSize::primary);
+    /// Writes the default file (screen size, a 0, f 1, ns 0, nm 0, aa DirectSound)
+    /// unless a file is there already.
+    void writeDefaults(ScreenSize size);
+
+    /// The default file's seven lines for a screen size, each ended by CR LF.
+    static std::string defaultText(ScreenSize size);
 
     /// Applies one line (without its line end) by its first two characters.
     void applyLine(const std::string& line);

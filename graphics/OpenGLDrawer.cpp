@@ -118,7 +118,26 @@ void OpenGLDrawer::reinitialise(std::uint16_t width, std::uint16_t height) {
     createLineTexture();
 }
 
+namespace {
+
+// A thin driver may lack the framebuffer-object extension; calling through its
+// missing entry points would crash.
+bool driverHasFramebufferObjects() {
+    return glGenFramebuffersEXT && glBindFramebufferEXT && glGenRenderbuffersEXT && glBindRenderbufferEXT &&
+           glRenderbufferStorageEXT && glFramebufferRenderbufferEXT && glFramebufferTexture2DEXT &&
+           glCheckFramebufferStatusEXT;
+}
+
+} // namespace
+
 void OpenGLDrawer::createRenderTarget() {
+    renderTargetMissing = !driverHasFramebufferObjects();
+    if (renderTargetMissing) {
+        std::cout << "OpenGLDrawer: No framebuffer objects, so no render target." << std::endl;
+        framebuffer = 0;
+        framebufferTexture = 0;
+        return;
+    }
     GLuint fbo = 0;
     glGenFramebuffersEXT(1, &fbo);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
@@ -227,7 +246,7 @@ void OpenGLDrawer::resetViewport() {
 }
 
 void OpenGLDrawer::bindRenderTarget() {
-    if (!hasContext)
+    if (!hasContext || renderTargetMissing)
         return;
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
@@ -238,7 +257,7 @@ void OpenGLDrawer::bindRenderTarget() {
 }
 
 void OpenGLDrawer::unbindRenderTarget() {
-    if (!hasContext)
+    if (!hasContext || renderTargetMissing)
         return;
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     resetViewport();

@@ -76,6 +76,8 @@ public:
     int viewportHeight() override { return int(viewH); }
     int viewportX() override { return int(viewX); }
     int viewportY() override { return int(viewY); }
+    /// The render target: when the driver has no framebuffer objects, initialise
+    /// says so in one line, and these do nothing and give 0 (and canSupport(FrameBuffer) false).
     void bindRenderTarget() override;
     void unbindRenderTarget() override;
     std::uint32_t renderTargetTexture() override { return framebufferTexture; }
@@ -153,4 +155,6 @@ private:
     ShaderEntryPoints shader{};
     int lineImageSize = 0;  // bytes of the built-in line picture, set by the constructor
     bool hasContext = false;  // false until a window opened: every GL step is skipped
+    // The driver has no framebuffer objects: the render-target operations do nothing.
+    bool renderTargetMissing = false;
 };

@@ -10,18 +10,27 @@
 void OpenGLDrawer::setBlendMode(int mode) {
     if (!hasContext)
         return;
+    // Without glBlendEquationEXT the equation stays "add": the blend function alone
+    // gives normal and additive blending, and subtractive falls back to normal.
+    const bool hasEquation = glBlendEquationEXT != nullptr;
     switch (mode) {
     case Normal:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBlendEquationEXT(GL_FUNC_ADD_EXT);
+        if (hasEquation)
+            glBlendEquationEXT(GL_FUNC_ADD_EXT);
         break;
     case Additive:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glBlendEquationEXT(GL_FUNC_ADD_EXT);
+        if (hasEquation)
+            glBlendEquationEXT(GL_FUNC_ADD_EXT);
         break;
     case Subtractive:
-        glBlendFunc(GL_DST_COLOR, GL_SRC_ALPHA);
-        glBlendEquationEXT(GL_FUNC_SUBTRACT_EXT);
+        if (hasEquation) {
+            glBlendFunc(GL_DST_COLOR, GL_SRC_ALPHA);
+            glBlendEquationEXT(GL_FUNC_SUBTRACT_EXT);
+        } else {
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
         break;
     default:
         break;

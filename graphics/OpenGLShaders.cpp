@@ -2,6 +2,7 @@
 #include "graphics/OpenGLDrawer.h"
 
 #include <GL/glew.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <iostream>
@@ -66,6 +67,12 @@ std::string OpenGLDrawer::readTextFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (file == nullptr)
         return std::string();
+    // A folder opens too, and its "length" is no size to allocate.
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        return std::string();
+    }
     std::string text;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long length = std::ftell(file);
@@ -105,8 +112,8 @@ bool OpenGLDrawer::canSupport(int feature) {
         return present;
     }
     case FrameBuffer:
-        std::cout << "canSupport(FrameBuffer) => 1" << std::endl;
-        return true;
+        std::cout << "canSupport(FrameBuffer) => " << (renderTargetMissing ? 0 : 1) << std::endl;
+        return !renderTargetMissing;
     default:
         return false;
     }

@@ -1,17 +1,28 @@
-# cmake -DMANIFEST=<build>/install_manifest.txt -DPREFIX=<prefix> -P Uninstall.cmake
+# cmake -DMANIFEST=<build>/install_manifest.txt -DPREFIX=<prefix> [-DFOLDERS=<a;b>] -P Uninstall.cmake
+# FOLDERS: the game's own folders, relative to the prefix, removed once nothing but
+# empty folders is left in them (default: those of a source install).
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} does not exist (install first).")
 endif()
+if(NOT DEFINED FOLDERS)
+  set(FOLDERS lib/tindlebay share/tindlebay share/doc/tindlebay)
+endif()
 file(STRINGS "${MANIFEST}" files)
 foreach(file ${files})
+  # The data links are listed as files; a link whose folder is already gone still goes.
   if(EXISTS "$ENV{DESTDIR}${file}" OR IS_SYMLINK "$ENV{DESTDIR}${file}")
     file(REMOVE "$ENV{DESTDIR}${file}")
   endif()
 endforeach()
-set(link "$ENV{DESTDIR}${PREFIX}/bin/tindlebay")
-if(IS_SYMLINK "${link}")
-  file(REMOVE "${link}")
-endif()
-# The game's own folder holds nothing else once its files are gone.
-file(REMOVE_RECURSE "$ENV{DESTDIR}${PREFIX}/lib/tindlebay")
+foreach(folder ${FOLDERS})
+  set(path "$ENV{DESTDIR}${PREFIX}/${folder}")
+  if(IS_DIRECTORY "${path}")
+    file(GLOB_RECURSE left LIST_DIRECTORIES false "${path}/*")
+    if(left)
+      message(WARNING "Kept ${path}: it holds files the install did not put there")
+    else()
+      file(REMOVE_RECURSE "${path}")
+    endif()
+  endif()
+endforeach()
 message(STATUS "Tindlebay removed from ${PREFIX}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tindlebay needs to build, run and test, when missing.
-# Usage: scripts/deps.sh [run|test]   (test adds the test-only packages)
+# Usage: scripts/deps.sh [run|package|test]   (package adds what building the Debian
+# package needs; test adds that and the test-only packages)
 set -euo pipefail
 
 packages=(
@@ -9,12 +10,17 @@ packages=(
   libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   portaudio19-dev libxrandr-dev
 )
-if [ "${1:-run}" = test ]; then
+mode=${1:-run}
+if [ "$mode" = package ] || [ "$mode" = test ]; then
+  packages+=(dpkg-dev file)
+fi
+if [ "$mode" = test ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-apps imagemagick jackd2
+    xvfb xauth xdotool x11-apps x11-xserver-utils imagemagick jackd2
     ffmpeg python3 python3-pil
     clang libclang-rt-14-dev desktop-file-utils
+    lintian appstream
   )
 fi
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds Tindlebay with its tests (installing what they need) and runs every test
-# headless, in four stages:
+# headless, in five stages:
 #   1. the plain build: every unit, pixel, end-to-end, install and long-play test;
-#   2. the same suite built with AddressSanitizer + UndefinedBehaviorSanitizer;
-#   3. what the audio and main threads share, built with ThreadSanitizer;
-#   4. the libFuzzer targets: their corpora replayed, then a bounded fuzzing run.
+#   2. the Debian package: built, checked by lintian and the metadata validators, and
+#      the game run from it unpacked;
+#   3. the same suite built with AddressSanitizer + UndefinedBehaviorSanitizer;
+#   4. what the audio and main threads share, built with ThreadSanitizer;
+#   5. the libFuzzer targets: their corpora replayed, then a bounded fuzzing run.
 # Any failure or sanitizer report fails the command.
 #
 # Xvfb runs with -noreset: otherwise it resets whenever its last client leaves, and a
@@ -23,6 +25,10 @@ stage "plain build and every test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 headless ctest --test-dir build --output-on-failure -j "$jobs"
+
+stage "Debian package"
+deb=$(scripts/package.sh | tee /dev/stderr | tail -n 1)
+headless tests/package/check_package.sh "$deb"
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_SANITIZE=address,undefined \

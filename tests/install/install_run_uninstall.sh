@@ -3,19 +3,26 @@ set -u
 build=$1
 prefix=$(mktemp -d /tmp/tindlebay-install-XXXXXX)
 config=$(mktemp -d /tmp/tindlebay-install-config-XXXXXX)
-trap 'rm -rf "$prefix" "$config"' EXIT
+stage=$(mktemp -d /tmp/tindlebay-install-stage-XXXXXX)
+trap 'rm -rf "$prefix" "$config" "$stage"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" > /dev/null || fail "install"
+# The data lives in share/tindlebay, reached through links beside the executable.
 for file in bin/tindlebay lib/tindlebay/tindlebay lib/tindlebay/synthPatches/SeqBass.inl \
-            lib/tindlebay/fonts/MarsNeedsCunnilingus.ttf share/applications/tindlebay.desktop \
-            share/icons/hicolor/128x128/apps/tindlebay.png share/man/man6/tindlebay.6; do
+            lib/tindlebay/fonts/MarsNeedsCunnilingus.ttf share/tindlebay/pitches \
+            share/applications/com.vantlow.tindlebay.desktop share/metainfo/com.vantlow.tindlebay.metainfo.xml \
+            share/icons/hicolor/48x48/apps/com.vantlow.tindlebay.png \
+            share/icons/hicolor/256x256/apps/com.vantlow.tindlebay.png share/man/man6/tindlebay.6.gz \
+            share/doc/tindlebay/copyright; do
   [ -e "$prefix/$file" ] || fail "missing $file"
 done
-[ -L "$prefix/bin/tindlebay" ] || fail "bin/tindlebay is not a link"
+for link in bin/tindlebay lib/tindlebay/synthPatches lib/tindlebay/pitches lib/tindlebay/fonts; do
+  [ -L "$prefix/$link" ] || fail "$link is not a link"
+done
 ls "$prefix"/lib/tindlebay/pitches/*.txt > /dev/null || fail "no pitch files"
 if command -v desktop-file-validate > /dev/null; then
-  desktop-file-validate "$prefix/share/applications/tindlebay.desktop" || fail "desktop file"
+  desktop-file-validate "$prefix/share/applications/com.vantlow.tindlebay.desktop" || fail "desktop file"
 fi
 
 # The help text from the installed game, through the link.
@@ -31,13 +38,23 @@ if printf '%s\n' "$output" | grep -E "Could not|No such file"; then
   fail "the installed game did not find its data"
 fi
 
-# The terminal front end beside it plays from the same folder and data.
-text=$(cd / && printf 'go north\n' | "$prefix/lib/tindlebay/tindlebay-text" --nosound) || fail "text status"
+# The terminal front end beside it plays from the same folder and data, through its link.
+text=$(cd / && printf 'go north\n' | "$prefix/bin/tindlebay-text" --nosound) || fail "text status"
 printf '%s\n' "$text" | grep -q "^You are standing in a room" || fail "text front end: $text"
-[ -e "$prefix/share/man/man6/tindlebay-text.6" ] || fail "missing share/man/man6/tindlebay-text.6"
+[ -e "$prefix/share/man/man6/tindlebay-text.6.gz" ] || fail "missing share/man/man6/tindlebay-text.6.gz"
 
 cmake -DMANIFEST="$build/install_manifest.txt" -DPREFIX="$prefix" \
       -P "$(dirname "$0")/../../packaging/Uninstall.cmake" > /dev/null || fail "uninstall"
 left=$(find "$prefix" -type f -o -type l)
 [ -z "$left" ] || fail "left behind: $left"
-echo "installed, ran from $prefix/bin and uninstalled"
+for folder in lib/tindlebay share/tindlebay share/doc/tindlebay; do
+  [ ! -e "$prefix/$folder" ] || fail "$folder left behind"
+done
+
+# Staged for a package (DESTDIR; after the uninstall above, as it rewrites the manifest):
+# everything lands under the stage, and the relative links work there too.
+DESTDIR=$stage cmake --install "$build" --prefix /opt/tindlebay > /dev/null || fail "staged install"
+XDG_CONFIG_HOME=$config "$stage/opt/tindlebay/bin/tindlebay" --help > /dev/null || fail "staged game"
+[ -f "$stage/opt/tindlebay/lib/tindlebay/synthPatches/SeqBass.inl" ] || fail "staged data not beside the game"
+
+echo "installed, ran from $prefix/bin, uninstalled, and staged under DESTDIR"
