@@ -14,7 +14,7 @@ struct RunResult {
 };
 
 /// text in single quotes for the shell, whatever it holds.
-inline std::string quoted(const std::string& text) {
+inline std::string shellQuoted(const std::string& text) {
     std::string result = "'";
     for (char c : text)
         result += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -42,7 +42,7 @@ protected:
 
     /// tindlebay-text with args, standard input from file, in env.
     RunResult text(const std::string& args, const std::string& input, const std::string& env = "") const {
-        return run(env + " " + quoted(TINDLEBAY_TEXT_PROGRAM) + " " + args + " < " + quoted(input));
+        return run(env + " " + shellQuoted(TINDLEBAY_TEXT_PROGRAM) + " " + args + " < " + shellQuoted(input));
     }
 
     /// A home folder whose ALSA default device takes the samples and throws them away.
@@ -94,7 +94,7 @@ TEST_F(TextProgram, PlaysThroughARealStreamOnANullDeviceAndPrintsTheSame) {
     const std::vector<std::string> lines = everyKindScript(77);
     const std::string input = script(lines);
     const RunResult silent = text("--seed 77 --nosound", input);
-    const RunResult sounding = text("--seed 77 --audio-api ALSA", input, "HOME=" + quoted(nullDeviceHome()));
+    const RunResult sounding = text("--seed 77 --audio-api ALSA", input, "HOME=" + shellQuoted(nullDeviceHome()));
     EXPECT_EQ(sounding.status, 0);
     EXPECT_EQ(sounding.output.find("PortAudioDevice"), std::string::npos) << sounding.output.substr(0, 400);
     EXPECT_EQ(sounding.output, silent.output) << "the stream draws nothing the adventure would";
@@ -107,7 +107,7 @@ TEST_F(TextProgram, RunsOnWithoutAnySoundDevice) {
     std::filesystem::create_directories(home);
     std::ofstream(home + "/.asoundrc") << "pcm.!default { type hw card 99 }\n";
     const std::string input = script({"go north", "hello"});
-    const RunResult result = text("--seed 3 --audio-api ALSA", input, "HOME=" + quoted(home));
+    const RunResult result = text("--seed 3 --audio-api ALSA", input, "HOME=" + shellQuoted(home));
     EXPECT_EQ(result.status, 0);
     const std::string failure = result.output.substr(0, result.output.find('\n') + 1);
     EXPECT_EQ(failure.rfind("PortAudioDevice Error: ", 0), 0u) << result.output;
@@ -128,7 +128,7 @@ TEST_F(TextProgram, KeptMusicIsTheFinalLayoutAsTheRenderToolPlaysIt) {
     const Case cases[] = {
         {"input ends in the adventure", inAdventure, "--nosound", ""},
         {"the adventure was left, then quit", afterLeaving, "--nosound", ""},
-        {"with the stream playing", inAdventure, "--audio-api ALSA", "HOME=" + quoted(nullDeviceHome())},
+        {"with the stream playing", inAdventure, "--audio-api ALSA", "HOME=" + shellQuoted(nullDeviceHome())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,12 +154,12 @@ TEST_F(TextProgram, KeptMusicIsTheFinalLayoutAsTheRenderToolPlaysIt) {
         EXPECT_GT(notes, 10) << "the kept loop is not the silence after leaving";
 
         const std::string wav = path("kept.wav");
-        const RunResult result = text(c.args + " --seed 4321 --wav " + quoted(wav), script(c.lines), c.env);
+        const RunResult result = text(c.args + " --seed 4321 --wav " + shellQuoted(wav), script(c.lines), c.env);
         EXPECT_EQ(result.status, 0) << result.output.substr(0, 300);
         const std::string frames = std::to_string(SequencerCursor::framesOfPasses(2));
         const std::string rendered = path("rendered.wav");
-        EXPECT_EQ(run(quoted(TINDLEBAY_RENDER_TOOL) + " --seed 4321 --steps " + quoted(path("steps.txt")) +
-                      " --frames " + frames + " --out " + quoted(rendered))
+        EXPECT_EQ(run(shellQuoted(TINDLEBAY_RENDER_TOOL) + " --seed 4321 --steps " + shellQuoted(path("steps.txt")) +
+                      " --frames " + frames + " --out " + shellQuoted(rendered))
                       .status,
                   0);
         const std::string kept = readBytes(wav);
@@ -185,8 +185,8 @@ TEST_F(TextProgram, HelpAndBadArgumentsAnswerInOneLine) {
         {"--seed x", 2, "tindlebay-text: --seed needs a whole number from 0 to 4294967295, not \"x\"\n"},
         {"--volume 3", 2, "tindlebay-text: unknown argument \"--volume\" (try --help)\n"},
         {"--wav", 2, "tindlebay-text: --wav needs a value\n"},
-        {"--data " + quoted(path("nowhere")), 2, "tindlebay-text: data folder \"" + path("nowhere") + "\" not found\n"},
-        {"--nosound --wav " + quoted(path("no/such/folder.wav")), 1,
+        {"--data " + shellQuoted(path("nowhere")), 2, "tindlebay-text: data folder \"" + path("nowhere") + "\" not found\n"},
+        {"--nosound --wav " + shellQuoted(path("no/such/folder.wav")), 1,
          "tindlebay-text: cannot write \"" + path("no/such/folder.wav") + "\"\n"},
     };
     for (const Bad& bad : cases) {
@@ -201,8 +201,8 @@ TEST_F(TextProgram, PromptsOnlyWhenTheInputIsATerminal) {
     // program of ours: a sanitizer runtime preloaded for the tests is not its business.
     const std::string input = script({"hello", "quit", "quit"});
     const RunResult result =
-        run("env -u LD_PRELOAD script -qec " + quoted(quoted(TINDLEBAY_TEXT_PROGRAM) + " --seed 5 --nosound") + " /dev/null < " +
-            quoted(input));
+        run("env -u LD_PRELOAD script -qec " + shellQuoted(shellQuoted(TINDLEBAY_TEXT_PROGRAM) + " --seed 5 --nosound") + " /dev/null < " +
+            shellQuoted(input));
     EXPECT_EQ(result.status, 0);
     std::size_t prompts = 0;
     for (std::size_t at = result.output.find("\r\n> "); at != std::string::npos;
@@ -210,4 +210,20 @@ TEST_F(TextProgram, PromptsOnlyWhenTheInputIsATerminal) {
         ++prompts;
     EXPECT_EQ(prompts, 3u) << "one before each line read: the start, after hello, after leaving";
     EXPECT_NE(result.output.find(std::string(TerminalSession::overLine) + "\r\n\r\n> "), std::string::npos);
+}
+
+TEST_F(TextProgram, CtrlCEndsTheSessionCleanlyAndKeepsTheMusic) {
+    // The input stays open (no end of input); the interrupt alone ends the program,
+    // sent once it has answered the first command.
+    const std::string wav = path("interrupted.wav");
+    // (timeout passes the interrupt on, and ends a program deaf to it.)
+    const std::string shell = "mkfifo input; timeout 20 " + shellQuoted(TINDLEBAY_TEXT_PROGRAM) + " --seed 2 --nosound --wav " +
+                              shellQuoted(wav) +
+                              " < input > output & p=$!; exec 3> input; echo 'go north' >&3; "
+                              "while [ \"$(grep -c 'There are 3 doors' output)\" = 0 ]; do sleep 0.1; done; "
+                              "kill -INT $p; wait $p; echo status=$?";
+    const RunResult result = run("cd " + shellQuoted(folder) + " && sh -c " + shellQuoted(shell));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "status=0\n");
+    EXPECT_EQ(readBytes(wav).size(), wavHeaderBytes + 8u * SequencerCursor::framesOfPasses(2));
 }

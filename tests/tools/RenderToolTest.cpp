@@ -48,9 +48,9 @@ TEST(RenderOffline, NothingWantedMeansNoCallAndOnlyZeroSizesAreRefused) {
 }
 
 RunResult runTool(const std::vector<std::string>& args) {
-    std::string command = quoted(TINDLEBAY_RENDER_TOOL);
+    std::string command = shellQuoted(TINDLEBAY_RENDER_TOOL);
     for (const std::string& arg : args)
-        command += " " + quoted(arg);
+        command += " " + shellQuoted(arg);
     return runCommand(command);
 }
 
