@@ -10,6 +10,7 @@
 #include "app/FatalError.h"
 #include "app/Settings.h"
 #include "audio/AudioSingleton.h"
+#include "audio/DeviceSettings.h"
 #include "game/TextAdventure.h"
 #include "game/TitleScreen.h"
 #include "graphics/BuiltinImages.h"
@@ -65,10 +66,7 @@ Application::Application(const std::vector<std::string>& args) {
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         joysticks.push_back(SDL_JoystickOpen(i));
 
-    audioDevice.setCallback(this);
-    audioDevice.setChannels(0, 2);
-    audioDevice.setSampleRate(44100.0);
-    audioDevice.setAudioApi(values.audioApi);
+    configureGameDevice(audioDevice, this, values.audioApi);
     if (!noSound) {
         AudioSingleton::instance();
         audioDevice.start();
