@@ -10,6 +10,7 @@
 #include "app/FatalError.h"
 #include "app/Settings.h"
 #include "audio/AudioSingleton.h"
+#include "audio/DeviceSettings.h"
 #include "game/TextAdventure.h"
 #include "game/TitleScreen.h"
 #include "graphics/BuiltinImages.h"
@@ -65,10 +66,7 @@ Application::Application(const std::vector<std::string>& args) {
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         joysticks.push_back(SDL_JoystickOpen(i));
 
-    audioDevice.setCallback(this);
-    audioDevice.setChannels(0, 2);
-    audioDevice.setSampleRate(44100.0);
-    audioDevice.setAudioApi(values.audioApi);
+    configureGameDevice(audioDevice, this, values.audioApi);
     if (!noSound) {
         AudioSingleton::instance();
         audioDevice.start();
@@ -107,6 +105,15 @@ std::uint32_t Application::pacingDelay(std::uint32_t lastTicks, std::uint32_t no
     return elapsed < 15 ? 15 - elapsed : 0;
 }
 
+void Application::paceFrame(std::uint32_t& lastTicks, const std::function<std::uint32_t()>& readTicks,
+                            const std::function<void(std::uint32_t)>& sleep) {
+    const std::uint32_t last = lastTicks;
+    const std::uint32_t now = readTicks();
+    lastTicks = now;
+    if (const std::uint32_t delay = pacingDelay(last, now))
+        sleep(delay);
+}
+
 void Application::run() {
     loadBuiltinGlyphs();
     for (;;) {
@@ -123,11 +130,7 @@ void Application::run() {
         if (!noSound)
             audioDevice.update();
 
-        const std::uint32_t last = lastFrameTicks;
-        const std::uint32_t now = SDL_GetTicks();
-        lastFrameTicks = now;
-        if (const std::uint32_t delay = pacingDelay(last, now))
-            SDL_Delay(delay);
+        paceFrame(lastFrameTicks, SDL_GetTicks, SDL_Delay);
 
         drawer->beginFrame();
         if (currentState)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -85,6 +86,12 @@ public:
     /// Milliseconds to sleep before drawing, given the previous and current tick
     /// readings: 15 - (now - last) when the unsigned difference is below 15, else 0.
     static std::uint32_t pacingDelay(std::uint32_t lastTicks, std::uint32_t nowTicks);
+    /// The pacing step of one pass of run: reads the tick count, stores it in
+    /// lastTicks, then sleeps pacingDelay(previous reading, this one) when that is
+    /// not 0. The reading is stored before the sleep, so the next pass measures from
+    /// the moment before this sleep. run passes SDL_GetTicks and SDL_Delay.
+    static void paceFrame(std::uint32_t& lastTicks, const std::function<std::uint32_t()>& readTicks,
+                          const std::function<void(std::uint32_t)>& sleep);
 
     /// Puts a state of the caller's making in place of the current one (tests and
     /// tools; the game itself switches only by name).
@@ -92,6 +99,9 @@ public:
         currentState.reset();
         currentState = std::move(state);
     }
+
+    /// The same for the drawer (tests that watch the teardown).
+    void replaceDrawer(std::unique_ptr<Drawer> replacement) { drawer = std::move(replacement); }
 
     GameState* state() const { return currentState.get(); }
     bool isQuitRequested() const { return quitRequested; }

@@ -31,6 +31,16 @@ AudioSingleton& AudioSingleton::instance() {
 void AudioSingleton::setDataDirectory(const std::string& folder) { dataDirectoryOverride() = folder; }
 
 AudioSingleton::AudioSingleton(const std::string& folder) : dataFolder(folder) {
+    build();
+    loadPitches();
+}
+
+AudioSingleton::AudioSingleton(const std::string& folder, const std::array<float, pitchCount>& pitchTable)
+    : dataFolder(folder), pitches(pitchTable) {
+    build();
+}
+
+void AudioSingleton::build() {
     const std::string patchFolder = FilePath::join(dataFolder, "synthPatches");
     for (int k = 0; k < 4; ++k)
         instruments[k].load(FilePath::join(patchFolder, patchFiles[k]));
@@ -39,7 +49,6 @@ AudioSingleton::AudioSingleton(const std::string& folder) : dataFolder(folder) {
     drums[2] = std::make_shared<HatSynth>();
     drums[3] = std::make_shared<CrashSynth>();
     clearSteps();
-    loadPitches();
     cursor.setCallback(this);
 }
 

@@ -48,6 +48,10 @@ public:
     /// An engine of its own over dataFolder (synthPatches/ and pitches/ inside), for
     /// tests and benchmarks; the game uses instance(). Main thread.
     explicit AudioSingleton(const std::string& dataFolder);
+    /// The same, but playing pitchTable instead of a pitch file drawn at random: draws
+    /// nothing from the shared generator. For playing again, from the start of the
+    /// loop, what another engine over the same folder played (its pitchTable()).
+    AudioSingleton(const std::string& dataFolder, const std::array<float, pitchCount>& pitchTable);
     ~AudioSingleton() override;
     AudioSingleton(const AudioSingleton&) = delete;
     AudioSingleton& operator=(const AudioSingleton&) = delete;
@@ -83,12 +87,17 @@ public:
 
     /// Entry of the pitch table (0 outside 0 to 7), in hertz before the octave factor.
     float pitch(int index) const;
+    /// The whole pitch table, settled when the engine was built.
+    const std::array<float, pitchCount>& pitchTable() const { return pitches; }
     /// Number of voices of instrument 0 to 3 now sounding (0 outside).
     int sounding(int instrument) const;
     /// Whether drum 0 to 3 (track 4 to 7) is sounding (false outside).
     bool drumSounding(int drum) const;
 
 private:
+    /// Patches, drums, empty table and listener: everything but the pitch table.
+    void build();
+
     std::string dataFolder;
     SequencerCursor cursor;
     PolyphonicSynth instruments[4];

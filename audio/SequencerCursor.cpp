@@ -15,3 +15,20 @@ void SequencerCursor::advance(int frameCount) {
         }
     }
 }
+
+int SequencerCursor::framesOfPasses(int passes) {
+    // Counted by the cursor's own float arithmetic: the passes differ by a frame or so.
+    struct WrapCounter : Callback {
+        int wraps = 0;
+        void stepChanged(int step, int) override { wraps += step == 0; }
+    } counter;
+    SequencerCursor cursor;
+    cursor.setCallback(&counter);
+    int frames = 0;
+    while (counter.wraps < passes) {
+        cursor.advance(1);
+        ++frames;
+    }
+    // The frame that entered step 0 belongs to the next pass.
+    return passes < 1 ? 0 : frames - 1;
+}

@@ -28,6 +28,11 @@ public:
     /// Moves on by frameCount frames, reporting every step entered, in order.
     void advance(int frameCount);
 
+    /// Frames a cursor starting at the top of the loop advances before it enters step
+    /// 0 for the passes-th time: the length of that many passes of the loop as the
+    /// engine plays it (passes below 1 give 0). About 88270 frames a pass.
+    static int framesOfPasses(int passes);
+
     /// Position in steps, 0 <= position < 16.
     float currentPosition() const { return position; }
     /// The step the position is in (0 to 15).

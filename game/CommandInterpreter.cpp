@@ -1,10 +1,10 @@
-// The adventure's command interpreter: TextAdventure::executeCommand and its parts.
+// The adventure's command interpreter: AdventureModel::execute and its parts.
 #include "game/CommandInterpreter.h"
 
 #include <cctype>
 #include <cstdio>
 
-#include "game/TextAdventure.h"
+#include "game/AdventureModel.h"
 #include "util/RandomGenerator.h"
 
 const std::array<const char*, 20> randomReplies = {
@@ -82,16 +82,15 @@ int kindNamed(const std::string& object) {
 }
 } // namespace
 
-void TextAdventure::executeCommand() {
-    std::string line = inputLine;
+AdventureModel::Outcome AdventureModel::execute(const std::string& typed) {
+    std::string line = typed;
     for (char& c : line)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     responseText.clear();
 
     if (beginsWithVerb(line, movementVerbs)) {
         // After the first space: 'go to north' heads for 'to north'.
-        if (move(line.substr(line.find(' ') + 1)))
-            return;
+        return move(line.substr(line.find(' ') + 1));
     } else if (beginsWithVerb(line, pickUpVerbs)) {
         pickUp(lastWord(line));
     } else if (beginsWithVerb(line, dropVerbs)) {
@@ -106,19 +105,16 @@ void TextAdventure::executeCommand() {
     } else if (line == "help" || line == "?") {
         responseText = "Go places, pick things up, drop them again.";
     } else if (line == "exit" || line == "quit" || line == "goodbye") {
-        switchState("TitleScreen", "");  // destroys this object
-        return;
+        return Outcome::left;
     } else {
         responseText = randomReplies[RandomGenerator::instance().randomInt(static_cast<int>(randomReplies.size()))];
     }
-    inputLine.clear();
+    return Outcome::stayed;
 }
 
-bool TextAdventure::move(const std::string& direction) {
-    if (direction == "home") {
-        switchState("TitleScreen", "");  // destroys this object
-        return true;
-    }
+AdventureModel::Outcome AdventureModel::move(const std::string& direction) {
+    if (direction == "home")
+        return Outcome::left;
     for (const Direction& way : directions) {
         if (direction != way.name)
             continue;
@@ -131,13 +127,13 @@ bool TextAdventure::move(const std::string& direction) {
             world.playerRow = row;
         }
         describeRoom();
-        return false;
+        return Outcome::stayed;
     }
     responseText = "You cannot go " + direction + ".";
-    return false;
+    return Outcome::stayed;
 }
 
-void TextAdventure::pickUp(const std::string& object) {
+void AdventureModel::pickUp(const std::string& object) {
     const int kind = kindNamed(object);
     if (kind < 0) {
         responseText = "There is no " + object + " here.";
@@ -154,12 +150,12 @@ void TextAdventure::pickUp(const std::string& object) {
     }
     world.carrying[kind] = true;
     cell = -1;
-    AudioSingleton::instance().setStep(kind, world.playerColumn, -1);
+    engine.setStep(kind, world.playerColumn, -1);
     describeInventory();
     describeRoom();
 }
 
-void TextAdventure::drop(const std::string& object) {
+void AdventureModel::drop(const std::string& object) {
     const int kind = kindNamed(object);
     if (kind < 0) {
         responseText = "You are not carrying a " + object + ".";
@@ -173,7 +169,7 @@ void TextAdventure::drop(const std::string& object) {
     // An item of this kind lying elsewhere in the column is replaced: one note per step.
     world.itemRows[kind][world.playerColumn] = world.playerRow;
     // setStep toggles: dropping onto the same kind in this very room silences the step.
-    AudioSingleton::instance().setStep(kind, world.playerColumn, world.playerRow);
+    engine.setStep(kind, world.playerColumn, world.playerRow);
     describeInventory();
     describeRoom();
 }

@@ -5,7 +5,6 @@
 #include "game/ScreenBackdrop.h"
 #include "graphics/BuiltinImages.h"
 #include "graphics/Drawer.h"
-#include "util/RandomGenerator.h"
 
 namespace {
 // Made on the first draw of the run and kept for every later adventure; separate
@@ -31,10 +30,9 @@ void drawTextBlock(Drawer& drawer, const std::string& text, int font, float top)
 }
 } // namespace
 
-TextAdventure::TextAdventure(Application* application) : GameState(application) {
-    placeItems();
-    describeRoom();
-    describeInventory();
+TextAdventure::TextAdventure(Application* application)
+    : GameState(application), model(AudioSingleton::instance()) {
+    model.begin();
     // Last, so the engine never calls into a half-built adventure.
     AudioSingleton::instance().setCallback(this);
 }
@@ -45,41 +43,12 @@ TextAdventure::~TextAdventure() {
     AudioSingleton::instance().setCallback(nullptr);
 }
 
-void TextAdventure::placeItems() {
-    AudioSingleton& engine = AudioSingleton::instance();
-    RandomGenerator& random = RandomGenerator::instance();
-    for (int kind = 0; kind < AdventureWorld::kindCount; ++kind) {
-        world.itemRows[kind].fill(-1);
-        world.carrying[kind] = false;
-        int remaining = itemKinds[kind].placedCount;
-        while (remaining > 0) {
-            const int column = random.randomInt(AdventureWorld::columnCount);
-            if (world.itemRows[kind][column] != -1)
-                continue;  // one item per kind per column: draw the column again
-            const int row = random.randomInt(AdventureWorld::rowCount);
-            world.itemRows[kind][column] = row;
-            engine.setStep(kind, column, row);
-            --remaining;
-        }
+void TextAdventure::executeCommand() {
+    if (model.execute(inputLine) == AdventureModel::Outcome::left) {
+        switchState("TitleScreen", "");  // destroys this object
+        return;
     }
-}
-
-void TextAdventure::describeRoom() { roomDescription = roomDescriptionOf(world); }
-
-void TextAdventure::describeInventory() { inventoryText = inventoryTextOf(world); }
-
-void TextAdventure::loadWorld(const AdventureWorld& layout) {
-    world = layout;
-    AudioSingleton& engine = AudioSingleton::instance();
-    for (int kind = 0; kind < AdventureWorld::kindCount; ++kind)
-        for (int column = 0; column < AdventureWorld::columnCount; ++column) {
-            const int row = world.itemRows[kind][column];
-            // setStep toggles a cell that already holds the value, so write only changes.
-            if (engine.step(kind, column) != row)
-                engine.setStep(kind, column, row);
-        }
-    describeRoom();
-    describeInventory();
+    inputLine.clear();
 }
 
 void TextAdventure::draw(Drawer& drawer) {
@@ -91,24 +60,16 @@ void TextAdventure::draw(Drawer& drawer) {
     }
     drawBackdropBase(drawer);
 
-    drawTextBlock(drawer, roomDescription, shared.font, 32);
-    drawTextBlock(drawer, inventoryText, shared.font, 352);
-    if (!responseText.empty())
-        drawTextBlock(drawer, responseText, shared.font, 512);
+    drawTextBlock(drawer, model.getRoomDescription(), shared.font, 32);
+    drawTextBlock(drawer, model.getInventoryText(), shared.font, 352);
+    if (!model.getResponseText().empty())
+        drawTextBlock(drawer, model.getResponseText(), shared.font, 512);
     drawTextBlock(drawer, ">" + inputLine + (cursorBlink > blinkShownAbove ? "_" : ""), shared.font, 640);
     if (--cursorBlink < 0)
         cursorBlink = blinkCycleLast;
 
     // Last: the mottled picture is added over the text as well.
     drawBackdropPicture(drawer, shared.background);
-}
-
-char TextAdventure::typedCharacter(int keySymbol) {
-    if (keySymbol == ' ' || keySymbol == '(' || keySymbol == ')' || keySymbol == '-' || keySymbol == '.')
-        return static_cast<char>(keySymbol);
-    if ((keySymbol >= '0' && keySymbol <= '9') || (keySymbol >= 'a' && keySymbol <= 'z'))
-        return static_cast<char>(keySymbol);
-    return 0;
 }
 
 void TextAdventure::actionPressed(const std::string& action, const KeyRecord& key) {

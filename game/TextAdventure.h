@@ -4,11 +4,12 @@
 
 #include "app/GameState.h"
 #include "audio/AudioSingleton.h"
-#include "game/AdventureWorld.h"
+#include "game/AdventureModel.h"
 
 /// The adventure screen: holds a world of 16 x 8 rooms whose items are the notes of
 /// the four melodic tracks, shows the room, the inventory, the answer to the last
 /// command and the line being typed, and runs a command when Return is pressed.
+/// The world, its texts and the interpreter are an AdventureModel on the engine.
 ///
 /// Every new adventure places its items at random and writes them into the
 /// engine's step table (which the title screen has just emptied); picking an item
@@ -32,37 +33,29 @@ public:
 
     /// Empties the world and places 8 bass, 1 pad, 8 hi and 2 duck items, one per
     /// column per kind, writing each into the engine.
-    void placeItems();
-    void describeRoom();
-    void describeInventory();
+    void placeItems() { model.placeItems(); }
+    void describeRoom() { model.describeRoom(); }
+    void describeInventory() { model.describeInventory(); }
     /// Runs the typed line as one command. May switch back to the title screen,
     /// which destroys this object.
     void executeCommand();
 
-    const AdventureWorld& getWorld() const { return world; }
-    const std::string& getRoomDescription() const { return roomDescription; }
-    const std::string& getInventoryText() const { return inventoryText; }
-    const std::string& getResponseText() const { return responseText; }
+    const AdventureWorld& getWorld() const { return model.getWorld(); }
+    const std::string& getRoomDescription() const { return model.getRoomDescription(); }
+    const std::string& getInventoryText() const { return model.getInventoryText(); }
+    const std::string& getResponseText() const { return model.getResponseText(); }
     const std::string& getInputLine() const { return inputLine; }
     /// Replaces the typed line (for tests and tools; a player types key by key).
     void setInputLine(const std::string& line) { inputLine = line; }
     /// Replaces the whole world, brings engine tracks 0 to 3 in line with it and
     /// describes it again (for tests and tools that need a known layout).
-    void loadWorld(const AdventureWorld& layout);
+    void loadWorld(const AdventureWorld& layout) { model.loadWorld(layout); }
 
     /// The character a key symbol types, or 0 for keys that type nothing.
-    static char typedCharacter(int keySymbol);
+    static char typedCharacter(int keySymbol) { return AdventureModel::typedCharacter(keySymbol); }
 
 private:
-    void pickUp(const std::string& object);
-    void drop(const std::string& object);
-    /// Returns true when the move left the adventure (this object is gone).
-    bool move(const std::string& direction);
-
-    AdventureWorld world;
-    std::string roomDescription;
-    std::string inventoryText;
-    std::string responseText;
+    AdventureModel model;
     /// Frames left in the underscore's cycle: hidden at 0-15, shown at 16-30.
     int cursorBlink = 0;
     std::string inputLine;

@@ -1,10 +1,15 @@
 #include "tools/OfflineRender.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+
+#include "util/FilePath.h"
 
 namespace {
 
@@ -50,16 +55,9 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
             options.help = true;
             continue;
         }
-        if (flag != "--data" && flag != "--seed" && flag != "--steps" && flag != "--frames" && flag != "--buffer" &&
-            flag != "--out") {
-            error = "unknown argument \"" + flag + "\" (try --help)";
+        if (!nextFlagValue(args, i, {"--data", "--seed", "--steps", "--frames", "--buffer", "--out"}, error))
             return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = flag + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++i];
+        const std::string& value = args[i];
         if (flag == "--data") {
             options.dataDirectory = value;
         } else if (flag == "--steps") {
@@ -68,10 +66,8 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
             options.outputFile = value;
         } else if (flag == "--seed") {
             std::uint32_t seed = 0;
-            if (!parseWhole(value, seed)) {
-                error = "--seed needs a whole number from 0 to 4294967295, not \"" + value + "\"";
+            if (!parseSeed(value, seed, error))
                 return false;
-            }
             options.seed = seed;
         } else if (flag == "--frames") {
             if (!parseWhole(value, options.frames) || options.frames < 0 || options.frames > maxRenderFrames) {
@@ -97,6 +93,37 @@ bool parseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
         return false;
     }
     return true;
+}
+
+bool nextFlagValue(const std::vector<std::string>& args, std::size_t& i, const std::vector<std::string>& valueFlags,
+                   std::string& error) {
+    const std::string& flag = args[i];
+    if (std::find(valueFlags.begin(), valueFlags.end(), flag) == valueFlags.end()) {
+        error = "unknown argument \"" + flag + "\" (try --help)";
+        return false;
+    }
+    if (i + 1 >= args.size()) {
+        error = flag + " needs a value";
+        return false;
+    }
+    ++i;
+    return true;
+}
+
+bool parseSeed(const std::string& text, std::uint32_t& seed, std::string& error) {
+    if (parseWhole(text, seed))
+        return true;
+    error = "--seed needs a whole number from 0 to 4294967295, not \"" + text + "\"";
+    return false;
+}
+
+bool findDataDirectory(const std::string& given, std::string& folder, std::string& error) {
+    folder = given.empty() ? FilePath::executableDirectory() : given;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(folder, ignored))
+        return true;
+    error = "data folder \"" + folder + "\" not found";
+    return false;
 }
 
 bool readStepTable(const std::string& path, StepTable& table, std::string& error) {
@@ -179,4 +206,21 @@ bool renderOffline(const std::function<void(float*, int)>& process, std::int64_t
         remaining -= size;
     }
     return true;
+}
+
+// Samples go to the file as they lie in memory, which WAV wants little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+bool writeWavFile(std::ofstream& out, const std::string& path, const std::function<void(float*, int)>& process,
+                  std::int64_t frames, const std::vector<int>& bufferSizes, std::string& error) {
+    writeWavHeader(out, static_cast<std::uint32_t>(frames));
+    renderOffline(process, frames, bufferSizes, [&](const float* buffer, int count) {
+        out.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(count) * 8);
+    });
+    out.close();
+    if (out)
+        return true;
+    std::remove(path.c_str());
+    error = "could not write all of \"" + path + "\"";
+    return false;
 }

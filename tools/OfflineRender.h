@@ -34,6 +34,20 @@ struct RenderOptions {
 /// error when an argument is unknown, lacks its value or holds a bad value.
 bool parseRenderArguments(const std::vector<std::string>& args, RenderOptions& options, std::string& error);
 
+/// For the flag at args[i], which must be one of valueFlags: moves i on to its value.
+/// False with a one-line reason in error when the flag is unknown or is the last
+/// argument. tindlebay-render and tindlebay-text read their value flags with it.
+bool nextFlagValue(const std::vector<std::string>& args, std::size_t& i, const std::vector<std::string>& valueFlags,
+                   std::string& error);
+
+/// Reads a --seed value: a whole number from 0 to 4294967295. False with a one-line
+/// reason in error otherwise. tindlebay-render and tindlebay-text share it.
+bool parseSeed(const std::string& text, std::uint32_t& seed, std::string& error);
+
+/// The folder holding synthPatches/ and pitches/: given, or the executable's folder
+/// when given is empty. False with a one-line reason in error when it is no folder.
+bool findDataDirectory(const std::string& given, std::string& folder, std::string& error);
+
 /// 8 tracks x 16 steps, -1 for an empty cell.
 using StepTable = std::array<std::array<int, 16>, 8>;
 
@@ -48,6 +62,12 @@ void writeWavHeader(std::ostream& out, std::uint32_t frames);
 
 /// Size in bytes of what writeWavHeader writes.
 constexpr int wavHeaderBytes = 58;
+
+/// Renders a whole WAV file into out, just opened (binary, truncated) on path: the
+/// header, then frames rendered by renderOffline, then closes it. When not all of it
+/// could be written the partial file is removed and error holds a one-line reason.
+bool writeWavFile(std::ofstream& out, const std::string& path, const std::function<void(float*, int)>& process,
+                  std::int64_t frames, const std::vector<int>& bufferSizes, std::string& error);
 
 /// Renders frames stereo frames: each call takes the next size of bufferSizes (cycling),
 /// clears a buffer of that many frames (cut to the frames still needed), lets process

@@ -1,18 +1,11 @@
 // tindlebay-render: plays the game's music offline into a WAV file, with the same
 // engine, patches and pitch files the game uses, for listening and measuring.
-#include <bit>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "audio/AudioSingleton.h"
 #include "tools/OfflineRender.h"
-#include "util/FilePath.h"
 #include "util/RandomGenerator.h"
-
-// Samples go to the file as they lie in memory, which WAV wants little-endian.
-static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
@@ -36,11 +29,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string dataDirectory =
-        options.dataDirectory.empty() ? FilePath::executableDirectory() : options.dataDirectory;
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(dataDirectory, ignored))
-        return fail("data folder \"" + dataDirectory + "\" not found", 2);
+    std::string dataDirectory;
+    if (!findDataDirectory(options.dataDirectory, dataDirectory, error))
+        return fail(error, 2);
 
     StepTable table;
     for (auto& track : table)
@@ -63,15 +54,9 @@ int main(int argc, char** argv) {
             if (table[track][step] >= 0)
                 engine.setStep(track, step, table[track][step]);
 
-    writeWavHeader(out, static_cast<std::uint32_t>(options.frames));
-    renderOffline([&](float* buffer, int frames) { engine.process(buffer, frames); }, options.frames,
-                  options.bufferSizes, [&](const float* buffer, int frames) {
-                      out.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(frames) * 8);
-                  });
-    out.close();
-    if (!out) {
-        std::remove(options.outputFile.c_str());
-        return fail("could not write all of \"" + options.outputFile + "\"", 1);
-    }
+    if (!writeWavFile(
+            out, options.outputFile, [&](float* buffer, int frames) { engine.process(buffer, frames); },
+            options.frames, options.bufferSizes, error))
+        return fail(error, 1);
     return 0;
 }

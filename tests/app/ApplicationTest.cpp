@@ -203,21 +203,27 @@ TEST(Application, FramePacing) {
     EXPECT_EQ(Application::pacingDelay(0xfffffff0u, 2u), 0u); // 18 ms across the wrap
     EXPECT_EQ(Application::pacingDelay(0xfffffffeu, 2u), 11u);
 
-    // The reading is stored before the sleep: with 5 ms of work a pass, sleeps
-    // alternate 10, 0 (two frames every 20 ms); with 20 ms there is never a sleep.
+    // The loop's own pacing step on a simulated clock. The reading is stored before
+    // the sleep: with 5 ms of work a pass, sleeps alternate 10, 0 (two frames every
+    // 20 ms); with 20 ms there is never a sleep. The first pass (last reading 0)
+    // does not wait.
     for (const auto& [work, pattern] :
-         std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>{{5, {10, 0, 10, 0, 10, 0}},
-                                                                         {20, {0, 0, 0, 0, 0, 0}}}) {
+         std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>{{5, {0, 10, 0, 10, 0, 10, 0}},
+                                                                         {20, {0, 0, 0, 0, 0, 0, 0}}}) {
         std::uint32_t clock = 1000;
         std::uint32_t last = 0;
+        std::uint32_t slept = 0;
+        const auto readTicks = [&] { return clock; };
+        const auto sleep = [&](std::uint32_t milliseconds) {
+            slept += milliseconds;
+            clock += milliseconds;
+        };
         std::vector<std::uint32_t> sleeps;
-        last = clock;
-        clock += work;
-        for (int pass = 0; pass < 6; ++pass) {
-            const std::uint32_t delay = Application::pacingDelay(last, clock);
-            last = clock;
-            clock += delay + work;
-            sleeps.push_back(delay);
+        for (int pass = 0; pass < 7; ++pass) {
+            slept = 0;
+            Application::paceFrame(last, readTicks, sleep);
+            sleeps.push_back(slept);
+            clock += work;
         }
         EXPECT_EQ(sleeps, pattern) << "work " << work;
     }

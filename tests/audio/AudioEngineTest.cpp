@@ -10,6 +10,7 @@
 #include "audio/AudioSingleton.h"
 #include "audio/KickSynth.h"
 #include "audio/PolyphonicSynth.h"
+#include "util/RandomGenerator.h"
 
 namespace {
 using Buffer = std::vector<float>;
@@ -230,4 +231,20 @@ TEST(PitchFile, Examples) {
         for (int i = 0; i < 8; ++i)
             EXPECT_FLOAT_EQ(table[i], c.expected[i]) << c.file << " entry " << i;
     }
+}
+
+TEST(AudioEngine, GivenThePitchTableOfAnotherItPlaysTheSameFromTheTopAndDrawsNothing) {
+    auto played = makeEngine();
+    process(*played, 30000);  // mid-loop, notes sounding
+    const std::uint32_t state = RandomGenerator::instance().state();
+    AudioSingleton again(testData("engine"), played->pitchTable());
+    EXPECT_EQ(RandomGenerator::instance().state(), state);
+    EXPECT_EQ(again.pitchTable(), played->pitchTable());
+
+    auto fresh = makeEngine();
+    for (AudioSingleton* engine : {&again, fresh.get()}) {
+        engine->setStep(0, 1, 2);
+        engine->setStep(0, 3, 7);
+    }
+    EXPECT_EQ(process(again, 30000), process(*fresh, 30000));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -91,4 +92,16 @@ TEST(SequencerCursor, EmptyBufferAndMissingListener) {
     cursor.advance(6000);
     ASSERT_EQ(log.changes.size(), 1u);
     EXPECT_EQ(log.changes[0], (std::pair<int, long>{2, 11024}));
+}
+
+// Two passes of the loop end on the frame before step 0 is entered the second time.
+TEST(SequencerCursor, FramesOfPassesEndWhereTheLoopWraps) {
+    EXPECT_EQ(SequencerCursor::framesOfPasses(0), 0);
+    EXPECT_EQ(SequencerCursor::framesOfPasses(1), 88273);
+    const int two = SequencerCursor::framesOfPasses(2);
+    StepLog log = runFor(two, 512);
+    EXPECT_EQ(std::count(log.changes.begin(), log.changes.end(), std::pair<int, long>{0, 88273}), 1);
+    EXPECT_EQ(log.changes.back().first, 15) << "the second pass is whole";
+    log = runFor(two + 1, 512);
+    EXPECT_EQ(log.changes.back(), (std::pair<int, long>{0, two}));
 }

@@ -30,6 +30,8 @@ public:
     std::vector<std::string> calls;
     int texturesCreated = 0;
     int fontsLoaded = 0;
+    /// Every createTexture and loadFont call of the drawer's life, in order.
+    std::vector<std::string> creations;
 
     bool initialise(std::uint16_t, std::uint16_t, bool, int) override { return true; }
     void reinitialise(std::uint16_t, std::uint16_t) override {}
@@ -38,6 +40,7 @@ public:
         const std::uint32_t handle = handleFor(width, height, pixels != nullptr);
         delete[] pixels;
         log("createTexture", width, height, "->", handle);
+        creations.push_back(calls.back());
         return handle;
     }
     void deleteTexture(std::uint32_t texture) override { log("deleteTexture", texture); }
@@ -48,6 +51,7 @@ public:
     int loadFont(const std::string& fileName, float pointSize) override {
         ++fontsLoaded;
         log("loadFont", fileName, pointSize);
+        creations.push_back(calls.back());
         return 3;
     }
     void beginFrame() override { log("beginFrame"); }

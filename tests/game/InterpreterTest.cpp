@@ -123,6 +123,9 @@ TEST_F(Interpreter, TypedLinesChangeTheWorldTheAnswerAndTheMusic) {
         {"steal bass", 0, 7, {bass}, "You already have a bass.", {}},
         {"grab bass", 0, 6, {bass}, "There is no bass here.", {}},
         {"take duck", 1, 7, {duck}, "You already have a duck.", {}},
+        {"take duck", 0, 7, {}, "There is no duck here.", {}},
+        {"grab pad", 5, 5, {pad}, "You already have a pad.", {}},
+        {"pluck hi", 0, 3, {hi}, "You already have a hi.", {}},
         {"grab banana", 0, 7, {}, "There is no banana here.", {}},
         {"take ", 0, 7, {}, "There is no  here.", {}},
         {"take bass ", 0, 7, {}, "There is no  here.", {}},
@@ -176,6 +179,8 @@ TEST_F(Interpreter, TypedLinesChangeTheWorldTheAnswerAndTheMusic) {
         EXPECT_EQ(adventure->getInputLine(), "");
         if (c.response) {
             EXPECT_EQ(RandomGenerator::instance().state(), seed) << "only a random reply draws";
+        } else {
+            EXPECT_EQ(RandomGenerator::instance().state(), seed + 1) << "a random reply draws exactly once";
         }
     }
 }

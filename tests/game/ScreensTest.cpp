@@ -2,6 +2,8 @@
 // and every call of their frames through a recording drawer.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "GameTestSupport.h"
 #include "game/TitleScreen.h"
 #include "graphics/BuiltinImages.h"
@@ -217,4 +219,49 @@ TEST_F(Screens, EscapeLeavesAHalfTypedAdventureAndTheNextOneStartsAfresh) {
     EXPECT_EQ(next->getInputLine(), "");
     EXPECT_EQ(next->getWorld().playerColumn, 0);
     EXPECT_EQ(next->getResponseText(), "");
+}
+
+TEST_F(Screens, FirstTitleAndAdventureFramesCreateTheirPicturesAndTheFont) {
+    RecordingDrawer& drawer = runDrawer();
+    drawer.frame(*application->state());
+    drawer.frame(startAdventure(*application));
+    // Made once per run, on each screen's first frame: the title's backdrop (the
+    // 1024 x 1024 background) and title picture (1024 x 720), then the adventure's
+    // own backdrop and its font. Every screen of this test program draws into
+    // runDrawer, so these are the run's first frames whichever test drew them.
+    const std::vector<std::string> expected = {
+        "createTexture 1024 1024 -> 10241024",
+        "createTexture 1024 720 -> 10240720",
+        "createTexture 1024 1024 -> 10241024",
+        "loadFont MarsNeedsCunnilingus.ttf 48",
+    };
+    EXPECT_EQ(drawer.creations, expected);
+}
+
+TEST_F(Screens, EveryWayOutOfTheAdventureStopsTheEngineCallingIt) {
+    // The engine tells its listener at each wrap of the loop; a destroyed adventure
+    // still registered would be called after it is gone (the sanitizer build sees it).
+    const std::function<void(Application&)> ways[] = {
+        [](Application& a) { pressKey(a, SDLK_ESCAPE); },
+        [](Application& a) {
+            typeKeys(a, "exit");
+            pressKey(a, SDLK_RETURN);
+        },
+        [](Application& a) {
+            typeKeys(a, "go home");
+            pressKey(a, SDLK_RETURN);
+        },
+        [](Application& a) { a.switchState("TitleScreen", ""); },
+    };
+    // Two whole loops of 16 steps (about 88270 frames each) pass step 0 at least once.
+    constexpr int twoLoops = 2 * 88270 + 512;
+    std::vector<float> buffer(2 * 512);
+    for (std::size_t way = 0; way < std::size(ways); ++way) {
+        SCOPED_TRACE(testing::Message() << "way " << way);
+        startAdventure(*application);
+        ways[way](*application);
+        ASSERT_EQ(stateName(), "TitleScreen");
+        for (int frames = 0; frames < twoLoops; frames += 512)
+            AudioSingleton::instance().process(buffer.data(), 512);
+    }
 }

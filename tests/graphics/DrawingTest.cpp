@@ -1,15 +1,19 @@
 // Pixels drawn on a real GL context (Xvfb with Mesa), read back with grabFrame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "GlTestSupport.h"
 #include "graphics/BuiltinImages.h"
 #include "graphics/ImageDecoder.h"
+#include "graphics/OpenGLFont.h"
+#include "graphics/TextLayout.h"
 
 namespace {
 
@@ -216,6 +220,26 @@ TEST_F(Drawing, TrueTypeTextWrapsAtTheWrapWidth) {
     EXPECT_GT(frame.litPixels(100, 100, 400, 100 + lineHeight), 200) << "first line";
     EXPECT_GT(frame.litPixels(100, 100 + lineHeight, 400, 100 + 2 * lineHeight), 200) << "second line";
     EXPECT_EQ(frame.litPixels(420, 90, 1280, 400), 0) << "nothing past the wrap width";
+}
+
+TEST_F(Drawing, FontAtlasHoldsElevenGlyphsARowInCellsOfTheWidestAdvance) {
+    const int font = drawer->loadFont("MarsNeedsCunnilingus.ttf", 48);
+    ASSERT_GE(font, 1);
+    const OpenGLFont* loaded = drawer->font(font);
+    ASSERT_NE(loaded, nullptr);
+    const std::vector<Glyph>& glyphs = loaded->glyphs();
+    ASSERT_EQ(glyphs.size(), 81u);
+    float widest = 0;
+    for (const Glyph& glyph : glyphs)
+        widest = std::max(widest, glyph.advance);
+    // Columns 0 to 10, each the widest advance plus one pixel; rows lineHeight + 4 apart.
+    const float column = widest + 1;
+    const float row = loaded->lineHeight() + 4;
+    for (int i = 0; i < 81; ++i) {
+        EXPECT_EQ(glyphs[i].character, TextLayout::glyphCharacters[i]) << i;
+        EXPECT_EQ(glyphs[i].atlasX, float(i % 11) * column) << "glyph " << i;
+        EXPECT_EQ(glyphs[i].atlasY, float(i / 11) * row) << "glyph " << i;
+    }
 }
 
 TEST_F(Drawing, MissingOrDamagedFontGivesHandleZeroAndItsLine) {

@@ -42,6 +42,7 @@ TEST(TextLayout, WrapsAsTheFontDrawsIt) {
     const WrapCase cases[] = {
         {"fits", "hello world", 1000, 1, {"hello world"}},
         {"breaks at the last space and drops it", "hello world", 65, 1, {"hello", "world"}},
+        {"an overflow inside a word rewinds to its space", "ab cd", 55, 1, {"ab", "cd"}},
         {"no space: breaks before the crossing character", "abcdefgh", 35, 1, {"abc", "def", "gh"}},
         {"after a word wrap an overflow keeps its character", "ab cdefgh", 35, 1, {"ab", "cdef", "gh"}},
         {"newlines end lines; a trailing one adds none", "ab\n\ncd\n", 1000, 1, {"ab", "", "cd"}},

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "GlTestSupport.h"
 
@@ -73,6 +74,23 @@ TEST_F(Window, LetterboxLeavesBlackBars) {
         if (c.x > 0) {
             EXPECT_EQ(frame.at(c.x - 1, c.height / 2).r, 0) << "bar to the left";
         }
+    }
+}
+
+TEST_F(Window, GrabFrameReadsRowsThatAreNotAMultipleOfFourBytes) {
+    // 1366 pixels make rows of 4098 bytes; the GL pads rows to 4 bytes unless told
+    // otherwise, which would skew every row and write past the frame's end.
+    open(1366, 768);
+    ASSERT_TRUE(opened);
+    drawer->beginFrame();
+    drawer->drawRect(0, 0, 1280, 720, 255, 0, 0, 255);
+    const Frame frame(*drawer, 1366, 768);
+    const std::pair<int, int> corners[] = {{0, 0}, {1364, 0}, {683, 384}, {0, 767}, {1364, 767}};
+    for (const auto& [x, y] : corners) {
+        const GlTest::Rgb c = frame.at(x, y);
+        EXPECT_EQ(c.r, 255) << x << ", " << y;
+        EXPECT_EQ(c.g, 0) << x << ", " << y;
+        EXPECT_EQ(c.b, 0) << x << ", " << y;
     }
 }
 

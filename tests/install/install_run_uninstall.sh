@@ -38,6 +38,11 @@ if printf '%s\n' "$output" | grep -E "Could not|No such file"; then
   fail "the installed game did not find its data"
 fi
 
+# The terminal front end beside it plays from the same folder and data, through its link.
+text=$(cd / && printf 'go north\n' | "$prefix/bin/tindlebay-text" --nosound) || fail "text status"
+printf '%s\n' "$text" | grep -q "^You are standing in a room" || fail "text front end: $text"
+[ -e "$prefix/share/man/man6/tindlebay-text.6.gz" ] || fail "missing share/man/man6/tindlebay-text.6.gz"
+
 cmake -DMANIFEST="$build/install_manifest.txt" -DPREFIX="$prefix" \
       -P "$(dirname "$0")/../../packaging/Uninstall.cmake" > /dev/null || fail "uninstall"
 left=$(find "$prefix" -type f -o -type l)

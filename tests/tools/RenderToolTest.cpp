@@ -11,8 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sys/wait.h>
+
+#include "tests/ProgramRun.h"
 
 using testing::ElementsAre;
 
@@ -47,38 +47,11 @@ TEST(RenderOffline, NothingWantedMeansNoCallAndOnlyZeroSizesAreRefused) {
     EXPECT_EQ(calls, 0);
 }
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-std::string quoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text)
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
 RunResult runTool(const std::vector<std::string>& args) {
-    std::string command = quoted(TINDLEBAY_RENDER_TOOL);
+    std::string command = shellQuoted(TINDLEBAY_RENDER_TOOL);
     for (const std::string& arg : args)
-        command += " " + quoted(arg);
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        result.output.append(chunk, got);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+        command += " " + shellQuoted(arg);
+    return runCommand(command);
 }
 
 std::uint32_t le32(const std::string& bytes, std::size_t at) {

@@ -3,41 +3,49 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <thread>
 #include <vector>
-
-namespace {
-
-// The draw written out step by step, in the widest arithmetic, as the reference.
-float referenceUnit(std::uint32_t value) {
-    const std::uint64_t x = (value ^ (value << 13)) & 0xffffffffu;
-    const std::uint64_t inner = (x * x * 15731u + 789221u) & 0xffffffffu;
-    const std::uint64_t m = ((x * inner - 771171059u) & 0xffffffffu) & 0x7fffffffu;
-    const float v = static_cast<float>(1.0L - static_cast<long double>(m) / 1073741824.0L);
-    return (v + 1.0f) * 0.5f;
-}
-
-} // namespace
 
 TEST(RandomGenerator, IsOneProcessWideInstance) {
     EXPECT_EQ(&RandomGenerator::instance(), &RandomGenerator::instance());
 }
 
 TEST(RandomGenerator, ExactValues) {
+    // Literal results of the draw's arithmetic worked by hand: the state value after
+    // the increment, and the bits of the float it gives.
+    const struct {
+        std::uint32_t value;
+        std::uint32_t bits;
+    } cases[] = {
+        {1, 0x3ec60c6a},     // state 0 draws with the value 1: x = 1 ^ 8192 = 8193
+        {2, 0x3f2595c3},
+        {12345, 0x3d5b5b18},
+        {0xffffffff, 0x3f733756},
+        {0, 0x3eb7dc8c},     // the state wraps from 0xffffffff to 0
+    };
     RandomGenerator& random = RandomGenerator::instance();
-    random.setState(0);
-    // state 0 draws with the value 1: x = 1 ^ 8192 = 8193.
-    const std::uint32_t x = 8193;
-    const std::uint32_t m = (x * (x * x * 15731u + 789221u) - 771171059u) & 0x7fffffffu;
-    const float expected = (static_cast<float>(1.0 - m / 1073741824.0) + 1.0f) * 0.5f;
-    EXPECT_EQ(random.randomUnit(), expected);
-    EXPECT_EQ(random.state(), 1u);
-
-    for (std::uint32_t value : {2u, 3u, 12345u, 0x7fffffffu, 0xfffffffeu, 0xffffffffu, 0u}) {
-        random.setState(value - 1);
-        EXPECT_EQ(random.randomUnit(), referenceUnit(value)) << "value " << value;
+    for (const auto& c : cases) {
+        random.setState(c.value - 1);
+        const float u = random.randomUnit();
+        std::uint32_t bits;
+        std::memcpy(&bits, &u, sizeof bits);
+        EXPECT_EQ(bits, c.bits) << std::hex << "value 0x" << c.value << ": u = " << u;
+        EXPECT_EQ(random.state(), c.value);
     }
+
+    // randomInt(16) at both ends: m = 69 rounds v to exactly 1 (u = 1, giving 15);
+    // the largest m round v to -1 (u = 0, giving 0).
+    random.setState(5750294);
+    EXPECT_EQ(random.randomInt(16), 15);
+    EXPECT_EQ(random.state(), 5750295u);
+    random.setState(2676097);
+    EXPECT_EQ(random.randomInt(16), 0);
+    random.setState(5750294);
+    EXPECT_EQ(random.randomUnit(), 1.0f);
+    random.setState(2676097);
+    EXPECT_EQ(random.randomUnit(), 0.0f);
 }
 
 TEST(RandomGenerator, UnitStaysInRangeAndReachesBothEnds) {

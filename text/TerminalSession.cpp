@@ -1,0 +1,60 @@
+#include "text/TerminalSession.h"
+
+#include <ostream>
+
+void TerminalSession::begin() { startAdventure(); }
+
+void TerminalSession::startAdventure() {
+    model.emplace(engine);
+    model->begin();
+    printAdventure();
+}
+
+bool TerminalSession::handleLine(const std::string& line) {
+    const std::string typed = AdventureModel::typeableLine(line);
+    if (!model) {
+        if (typed == "quit")
+            return false;
+        if (typed.empty())
+            startAdventure();
+        else
+            out << overLine << "\n\n" << std::flush;
+        return true;
+    }
+    if (model->execute(typed) == AdventureModel::Outcome::left) {
+        // What the game does on its way back to the title screen: the adventure is
+        // gone and the items' parts fall silent.
+        lastLoop = engineTable();
+        model.reset();
+        engine.clearSteps();
+        out << overLine << "\n\n" << std::flush;
+        return true;
+    }
+    printAdventure();
+    return true;
+}
+
+void TerminalSession::printAdventure() {
+    printText(model->getRoomDescription());
+    printText(model->getInventoryText());
+    if (!model->getResponseText().empty())
+        printText(model->getResponseText());
+    out << '\n' << std::flush;
+}
+
+void TerminalSession::printText(const std::string& text) {
+    out << text;
+    // "time" answers with its own line break.
+    if (text.empty() || text.back() != '\n')
+        out << '\n';
+}
+
+StepTable TerminalSession::engineTable() const {
+    StepTable table;
+    for (int track = 0; track < AudioSingleton::trackCount; ++track)
+        for (int step = 0; step < AudioSingleton::stepCount; ++step)
+            table[track][step] = engine.step(track, step);
+    return table;
+}
+
+StepTable TerminalSession::loopToKeep() const { return model ? engineTable() : lastLoop; }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "audio/AudioSingleton.h"
+#include "game/AdventureModel.h"
+#include "tools/OfflineRender.h"
+
+/// The adventure in a terminal, line by line: what tindlebay-text does with each line
+/// of its input, apart from reading it. Plain lines only, so a screen reader speaks
+/// each new line once.
+///
+/// At the start of an adventure and after every command it prints the room text, the
+/// inventory text and the answer when there is one (each exactly as the adventure
+/// screen shows it, ended by a line break unless it ends with one), then an empty
+/// line. A leaving word ends the adventure as on the screen (the engine's table is
+/// emptied, as the title screen does) and prints overLine and an empty line; then an
+/// empty line starts a new adventure with a new layout and "quit" ends the program.
+///
+/// Main thread only. The engine must outlive the session.
+class TerminalSession {
+public:
+    static constexpr const char* overLine =
+        "The adventure is over. Press Return to start another, or type quit to stop.";
+
+    TerminalSession(AudioSingleton& engine, std::ostream& out) : engine(engine), out(out) {}
+
+    /// Starts the first adventure and prints it.
+    void begin();
+    /// One line of input without its line break, reduced first to what the game's
+    /// keyboard can type. False when the program should end ("quit" once the
+    /// adventure is over); the end of input needs no call.
+    bool handleLine(const std::string& line);
+
+    /// The current adventure, or null while none is being played.
+    AdventureModel* adventure() { return model ? &*model : nullptr; }
+
+    /// The loop worth keeping: the engine's table while an adventure is played,
+    /// otherwise the table as it stood when the last adventure ended.
+    StepTable loopToKeep() const;
+
+private:
+    void startAdventure();
+    void printAdventure();
+    void printText(const std::string& text);
+    StepTable engineTable() const;
+
+    AudioSingleton& engine;
+    std::ostream& out;
+    std::optional<AdventureModel> model;
+    StepTable lastLoop{};
+};
