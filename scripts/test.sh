@@ -28,7 +28,9 @@ cmake --build build -j "$jobs"
 headless ctest --test-dir build --output-on-failure -j "$jobs"
 
 stage "Debian package"
-deb=$(scripts/package.sh | tee /dev/stderr | tail -n 1)
+# The build's lines go to stderr through the inherited descriptor: tee /dev/stderr
+# would reopen a redirected log file and truncate it.
+deb=$(scripts/package.sh | tee >(cat >&2) | tail -n 1)
 headless tests/package/check_package.sh "$deb"
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer"
