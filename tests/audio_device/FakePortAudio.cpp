@@ -1,5 +1,7 @@
 #include "FakePortAudio.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -31,6 +33,11 @@ bool hasJack(const FakePortAudio& fake) {
     return std::any_of(fake.hostApis.begin(), fake.hostApis.end(),
                        [](const PaHostApiInfo& api) { return api.type == paJACK; });
 }
+
+/// A test program that also loads the real libjack (through the real PortAudio linked
+/// beside the fake) would have the shim hand this made-up client to JACK itself, so
+/// the JACK client is only played where no real one can be reached.
+bool realJackLoaded() { return dlsym(RTLD_DEFAULT, "jack_client_open") != nullptr; }
 
 // What PortAudio's JACK host API registers: a notice that the server is gone.
 void jackShutdown(void*) {
@@ -100,7 +107,7 @@ PaError Pa_Initialize(void) {
         if (fake.onInitialize)
             fake.onInitialize(fake, fake.initializeCount);
         result = fake.initializeResult;
-        registerJack = result == paNoError && hasJack(fake);
+        registerJack = result == paNoError && hasJack(fake) && !realJackLoaded();
     }
     if (registerJack) {
         jack_on_shutdown(&jackClient, jackShutdown, nullptr);
