@@ -339,9 +339,8 @@ void PortAudioDevice::update() {
         return;
     }
     if (stream) {
-        const double time = now();
-        if (streamLooksDead(time))
-            beginRevival(time);
+        if (streamLooksDead(now()))
+            beginRevival();
         return;
     }
     if (job->isFinished())
@@ -366,7 +365,7 @@ bool PortAudioDevice::streamLooksDead(double time) {
     return time - callbacksChanged > timing.stallSeconds;
 }
 
-void PortAudioDevice::beginRevival(double) {
+void PortAudioDevice::beginRevival() {
     std::cout << "PortAudioDevice Error: Stream stopped." << std::endl;
     job = std::make_shared<Job>();
     const StreamRequest request{streamApiType, false, inputChannels, outputChannels, requestedRate, callback};

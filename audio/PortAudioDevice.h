@@ -82,7 +82,7 @@ public:
 private:
     double now() const;
     bool streamLooksDead(double time);
-    void beginRevival(double time);
+    void beginRevival();
     void adoptRevivedStream();
     // Runs PortAudio's stop (or, for a dead stream, abort), close and terminate on a
     // helper thread; gives up waiting after Timing::stopSeconds.

@@ -2,11 +2,12 @@
 #include "graphics/OpenGLDrawer.h"
 
 #include <GL/glew.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <iostream>
 #include <type_traits>
+
+#include "util/FilePath.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ std::string OpenGLDrawer::readTextFile(const std::string& path) {
     if (file == nullptr)
         return std::string();
     // A folder opens too, and its "length" is no size to allocate.
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (FilePath::isDirectory(path)) {
         std::fclose(file);
         return std::string();
     }
