@@ -1,5 +1,6 @@
 #include "text/TerminalSession.h"
 
+#include <algorithm>
 #include <ostream>
 
 void TerminalSession::begin() { startAdventure(); }
@@ -10,8 +11,24 @@ void TerminalSession::startAdventure() {
     printAdventure();
 }
 
+std::string TerminalSession::commandOf(const std::string& line) {
+    std::string spaced = line;
+    std::replace(spaced.begin(), spaced.end(), '\t', ' ');
+    // Spaces are reduced after the untypeable characters are gone, so "go ~ east"
+    // leaves no run of two.
+    const std::string typed = AdventureModel::typeableLine(spaced);
+    std::string command;
+    command.reserve(typed.size());
+    for (const char c : typed)
+        if (c != ' ' || (!command.empty() && command.back() != ' '))
+            command += c;
+    if (!command.empty() && command.back() == ' ')
+        command.pop_back();
+    return command;
+}
+
 bool TerminalSession::handleLine(const std::string& line) {
-    const std::string typed = AdventureModel::typeableLine(line);
+    const std::string typed = commandOf(line);
     if (!model) {
         if (typed == "quit")
             return false;
