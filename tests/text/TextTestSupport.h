@@ -60,7 +60,7 @@ inline std::vector<std::string> everyKindScript(std::uint32_t seed) {
         lines.push_back(std::string(kind % 2 ? "PLAY " : "drop ") + names[kind]);
         lines.push_back(std::string("drop ") + names[kind]);  // carried no more
     }
-    for (const char* line : {"walk home", "what now", "", "go north", "help", "quit", "QUIT ", "", "take pad"})
+    for (const char* line : {"walk home", "what now", "", "go north", "help", "quit", "QUIT now", "", "take pad"})
         lines.push_back(line);
     return lines;
 }
