@@ -22,8 +22,12 @@ LineReader::Result LineReader::next(std::string& line, int timeoutMs) {
         return Result::waiting;
     if (start == pending.size())
         return Result::ended;
-    line.assign(pending, start);
-    start = searched = pending.size();
+    if (start == 0)
+        line = std::move(pending);  // the whole input was one line: no copy of it
+    else
+        line.assign(pending, start);
+    pending.clear();
+    start = searched = 0;
     return Result::line;
 }
 
@@ -35,6 +39,16 @@ bool LineReader::takeLine(std::string& line) {
         return false;
     }
     const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - pending.data());
+    if (start == 0 && end > chunkBytes) {
+        // A long line is handed over as it lies rather than copied; what followed it
+        // came with the last read.
+        std::string rest = pending.substr(end + 1);
+        line = std::move(pending);
+        line.resize(end);
+        pending = std::move(rest);
+        start = searched = 0;
+        return true;
+    }
     line.assign(pending, start, end - start);
     start = searched = end + 1;
     return true;

@@ -11,19 +11,18 @@ void TerminalSession::startAdventure() {
     printAdventure();
 }
 
-std::string TerminalSession::commandOf(const std::string& line) {
-    std::string spaced = line;
-    std::replace(spaced.begin(), spaced.end(), '\t', ' ');
+std::string TerminalSession::commandOf(std::string line) {
+    std::replace(line.begin(), line.end(), '\t', ' ');
     // Spaces are reduced after the untypeable characters are gone, so "go ~ east"
     // leaves no run of two.
-    const std::string typed = AdventureModel::typeableLine(spaced);
-    std::string command;
-    command.reserve(typed.size());
-    for (const char c : typed)
-        if (c != ' ' || (!command.empty() && command.back() != ' '))
-            command += c;
-    if (!command.empty() && command.back() == ' ')
-        command.pop_back();
+    std::string command = AdventureModel::typeableLine(line);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < command.size(); ++i)
+        if (command[i] != ' ' || (kept > 0 && command[kept - 1] != ' '))
+            command[kept++] = command[i];
+    if (kept > 0 && command[kept - 1] == ' ')
+        --kept;
+    command.resize(kept);
     return command;
 }
 

@@ -38,7 +38,7 @@ public:
     /// with tabs read as spaces, runs of spaces made one and none at either end:
     /// spacing that a listener cannot hear does not change a command, so "go  east"
     /// and "go east " mean "go east" here (on the game's screen they do not).
-    static std::string commandOf(const std::string& line);
+    static std::string commandOf(std::string line);
 
     /// The current adventure, or null while none is being played.
     AdventureModel* adventure() { return model ? &*model : nullptr; }
