@@ -51,6 +51,7 @@ struct FileReplacement::Place {
     std::filesystem::path path;  // the file to replace, links followed
     bool exists = false;
     bool regular = true;
+    bool folder = false;
     mode_t mode = 0;
 };
 
@@ -65,6 +66,7 @@ FileReplacement::Place FileReplacement::place() const {
     if (stat(result.path.c_str(), &status) == 0) {
         result.exists = true;
         result.regular = S_ISREG(status.st_mode);
+        result.folder = S_ISDIR(status.st_mode);
         result.mode = status.st_mode & 07777;
     }
     return result;
@@ -73,9 +75,9 @@ FileReplacement::Place FileReplacement::place() const {
 bool FileReplacement::check(std::string& error) const {
     const Place where = place();
     if (!where.regular) {
-        if (access(where.path.c_str(), W_OK) == 0)
+        if (!where.folder && access(where.path.c_str(), W_OK) == 0)
             return true;
-        error = "cannot write \"" + target + "\": " + reason(errno);
+        error = "cannot write \"" + target + "\": " + reason(where.folder ? EISDIR : errno);
         return false;
     }
     std::string probe;

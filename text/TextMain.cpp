@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     // From the start, so that the first line printed shows a stop signal will end the
     // session cleanly, and a closed output is a failed write rather than death.
     catchStopSignals();
-    DescriptorOutput out(takeStandardOutput());
+    DescriptorOutput out(takeStandardOutput(), stopRequested);
 
     TextOptions options;
     std::string error;

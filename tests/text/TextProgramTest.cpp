@@ -1,6 +1,11 @@
 // The real tindlebay-text, run as a player's script would run it: standard input
 // from a file, with and without a sound device, and its kept music.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <poll.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "TextTestSupport.h"
 #include "audio/SequencerCursor.h"
@@ -237,6 +243,7 @@ TEST_F(TextProgram, HelpAndBadArgumentsAnswerInOneLine) {
          "tindlebay-text: data folder \"" + twoPatches + "\" lacks synthPatches/SeqBass.inl and synthPatches/SeqHi.inl\n"},
         {"--nosound --wav " + shellQuoted(path("no/such/folder.wav")), 1,
          "tindlebay-text: cannot write \"" + path("no/such/folder.wav") + "\": No such file or directory\n"},
+        {"--nosound --wav " + shellQuoted(empty), 1, "tindlebay-text: cannot write \"" + empty + "\": Is a directory\n"},
     };
     for (const Bad& bad : cases) {
         const RunResult result = text(bad.args, "/dev/null");
@@ -423,4 +430,61 @@ TEST_F(TextProgram, AnOlderWavSurvivesAFullDisk) {
         }
         std::filesystem::remove(wav);
     }
+}
+
+TEST_F(TextProgram, AStopIsNotStuckBehindAReaderThatDoesNotRead) {
+    // Standard output is a pipe that nobody reads; the input asks for far more text
+    // than the pipe holds. Once the pipe is full, SIGTERM must still end the session
+    // and keep the music, though the text can no longer be written.
+    std::string lines;
+    for (int i = 0; i < 20000; ++i)
+        lines += "go east\n";
+    std::ofstream(path("input.txt")) << lines;
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const std::string wav = path("kept.wav");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, path("input.txt").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, path("errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    const std::string program = TINDLEBAY_TEXT_PROGRAM;
+    std::vector<std::string> args = {program, "--nosound", "--seed", "3", "--wav", wav};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Full: our own end of it has no room left either.
+    bool full = false;
+    for (int checks = 0; checks < 2000 && !full; ++checks) {
+        pollfd room{output[1], POLLOUT, 0};
+        full = poll(&room, 1, 0) == 0;
+        if (!full)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));  // checking a condition
+    }
+    EXPECT_TRUE(full) << "the pipe never filled";
+    kill(child, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int checks = 0; checks < 2000 && !ended; ++checks) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));  // checking a condition
+    }
+    close(output[0]);
+    close(output[1]);
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "still writing 20 s after SIGTERM";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(readBytes(path("errors.txt")), "tindlebay-text: cannot write to standard output: Interrupted system call\n");
+    EXPECT_TRUE(readBytes(wav) == firstLoopWav("3"));
 }
