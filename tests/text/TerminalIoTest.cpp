@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "TextTestSupport.h"
 #include "tests/ProgramRun.h"
 #include "text/DescriptorOutput.h"
 #include "text/FileReplacement.h"
@@ -36,28 +37,6 @@ std::vector<std::string> readAll(LineReader& reader) {
     ADD_FAILURE() << "the input never ended";
     return lines;
 }
-
-class TemporaryFolder : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tindlebay-text-io-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    std::string path(const std::string& name) const { return folder + "/" + name; }
-
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string folder;
-};
 
 } // namespace
 
@@ -157,7 +136,7 @@ TEST_F(TemporaryFolder, FileReplacementReplacesWholeAndKeepsPermissionsAndLinks)
     // A new file.
     const FileReplacement fresh(path("new.wav"));
     ASSERT_TRUE(fresh.check(error)) << error;
-    EXPECT_EQ(entries(), std::vector<std::string>{}) << "the check leaves nothing behind";
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{}) << "the check leaves nothing behind";
     ASSERT_TRUE(fresh.write(produce(large), error)) << error;
     EXPECT_TRUE(readBytes(path("new.wav")) == large);
 
@@ -171,7 +150,7 @@ TEST_F(TemporaryFolder, FileReplacementReplacesWholeAndKeepsPermissionsAndLinks)
     struct stat status {};
     ASSERT_EQ(stat(path("old.wav").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(entries(), (std::vector<std::string>{"link.wav", "new.wav", "old.wav"}));
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"link.wav", "new.wav", "old.wav"}));
 
     // What is no regular file (here a named pipe; /dev/null alike) is written into,
     // not replaced by a file of that name.

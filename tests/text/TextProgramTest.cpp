@@ -30,17 +30,8 @@ RunResult run(const std::string& command) { return runCommand(command + " 2>/dev
 /// The frames of every kept loop: two passes.
 const std::size_t keptWavBytes = wavHeaderBytes + 8u * SequencerCursor::framesOfPasses(2);
 
-class TextProgram : public testing::Test {
+class TextProgram : public TemporaryFolder {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tindlebay-text-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    std::string path(const std::string& name) const { return folder + "/" + name; }
-
     /// Writes lines as a script file, each ended by a line break (the last one
     /// only when endLast is set).
     std::string script(const std::vector<std::string>& lines, bool endLast = true) const {
@@ -86,7 +77,6 @@ protected:
         return readBytes(wav);
     }
 
-    std::string folder;
     std::string errors;  ///< what the last text() printed on standard error
 };
 
@@ -370,8 +360,8 @@ TEST_F(TextProgram, EveryStopSignalEndsTheSessionCleanlyAndKeepsTheMusic) {
         if (kept.empty())
             kept = now;
         EXPECT_TRUE(now == kept) << "every signal keeps the same loop";
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file is left: " << entry.path();
+        EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"input", "interrupted.wav", "output"}))
+            << "no temporary file is left";
     }
 }
 
@@ -421,10 +411,7 @@ TEST_F(TextProgram, AnOlderWavSurvivesAFullDisk) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(errors, "tindlebay-text: cannot write \"" + wav + "\": No space left on device\n");
         EXPECT_EQ(result.output, text("--nosound --seed 7", input).output) << "the session itself was played";
-        std::vector<std::string> left;
-        for (const auto& entry : std::filesystem::directory_iterator(disk))
-            left.push_back(entry.path().filename().string());
-        EXPECT_EQ(left, olderFile ? std::vector<std::string>{"kept.wav"} : std::vector<std::string>{});
+        EXPECT_EQ(namesIn(disk), olderFile ? std::vector<std::string>{"kept.wav"} : std::vector<std::string>{});
         if (olderFile) {
             EXPECT_TRUE(readBytes(wav) == older) << "the older file is unchanged";
         }
