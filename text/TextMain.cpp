@@ -83,7 +83,7 @@ void readCommands(TerminalSession& session, DescriptorOutput& out, PortAudioDevi
 static_assert(std::endian::native == std::endian::little);
 
 /// Writes loop, played from the top by an engine of its own with the pitches and
-/// patches that played, two passes long, as a WAV file at path. After the stream has
+/// patches that played, two passes long, as the WAV file wav. After the stream has
 /// stopped, and never on the audio thread.
 bool keepLoop(const FileReplacement& wav, const std::string& dataDirectory,
               const std::array<float, AudioSingleton::pitchCount>& pitches, const StepTable& loop, std::string& error) {
