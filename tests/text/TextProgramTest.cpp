@@ -1,5 +1,7 @@
 // The real tindlebay-text, run as a player's script would run it: standard input
-// from a file, with and without a sound device, and its kept music.
+// from a file, with and without a sound device, and its kept music; and run as
+// pipes, terminals and shells treat it: an output that goes away or fills a disk,
+// stop signals, closed standard descriptors.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
