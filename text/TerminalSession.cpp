@@ -26,7 +26,7 @@ bool TerminalSession::handleLine(const std::string& line) {
         // gone and the items' parts fall silent.
         lastLoop = stepTableOf(engine);
         model.reset();
-        engine.clearSteps();
+        AdventureModel::silenceItems(engine);
         out << overLine << "\n\n" << std::flush;
         return true;
     }
