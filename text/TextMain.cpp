@@ -13,13 +13,15 @@
 #include "audio/PortAudioCallback.h"
 #include "audio/PortAudioDevice.h"
 #include "audio/SequencerCursor.h"
+#include "audio/StepTable.h"
+#include "audio/WavFile.h"
 #include "text/DescriptorOutput.h"
 #include "text/FileReplacement.h"
 #include "text/LineReader.h"
 #include "text/TerminalProcess.h"
 #include "text/TerminalSession.h"
 #include "text/TextOptions.h"
-#include "tools/OfflineRender.h"
+#include "util/ArgumentValues.h"
 #include "util/RandomGenerator.h"
 
 namespace {
@@ -88,10 +90,7 @@ static_assert(std::endian::native == std::endian::little);
 bool keepLoop(const FileReplacement& wav, const std::string& dataDirectory,
               const std::array<float, AudioSingleton::pitchCount>& pitches, const StepTable& loop, std::string& error) {
     AudioSingleton replay(dataDirectory, pitches);
-    for (int track = 0; track < AudioSingleton::trackCount; ++track)
-        for (int step = 0; step < AudioSingleton::stepCount; ++step)
-            if (loop[track][step] >= 0)
-                replay.setStep(track, step, loop[track][step]);  // fresh table: one write sets it
+    writeStepTable(replay, loop);
     const std::int64_t frames = SequencerCursor::framesOfPasses(2);
     return wav.write(
         [&](const FileReplacement::Sink& sink) {

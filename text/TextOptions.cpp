@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "audio/AudioSingleton.h"
-#include "tools/OfflineRender.h"
+#include "util/ArgumentValues.h"
 
 bool parseTextArguments(const std::vector<std::string>& args, TextOptions& options, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {

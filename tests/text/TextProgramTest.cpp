@@ -4,8 +4,8 @@
 // stop signals, closed standard descriptors.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -20,8 +20,8 @@
 
 #include "TextTestSupport.h"
 #include "audio/SequencerCursor.h"
+#include "audio/WavFile.h"
 #include "tests/ProgramRun.h"
-#include "tools/OfflineRender.h"
 
 namespace {
 
