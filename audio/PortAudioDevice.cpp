@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "audio/JackClientShim.h"
+#include "audio/SoundLibraryLog.h"
 
 namespace {
 
@@ -85,6 +85,7 @@ struct OpenedStream {
 OpenedStream openStream(const StreamRequest& request, std::ostream& out) {
     OpenedStream opened;
     opened.rate = request.rate;
+    SoundLibraryLog::silence();
     if (Pa_Initialize() != paNoError) {
         out << "PortAudioDevice Error: Could not initialise." << std::endl;
         return opened;
@@ -145,26 +146,14 @@ OpenedStream openStream(const StreamRequest& request, std::ostream& out) {
     return opened;
 }
 
-// Stops (or, for a dead stream, aborts) and closes the stream, then shuts PortAudio
-// down. May take long or never return when the host API hangs: helper threads only.
+// Stops (or, for a dead stream, aborts: nothing is left to drain) and closes the stream,
+// then shuts PortAudio down. May take long while a sound server is held up: helper
+// threads only.
 void closeStream(PaStream* stream, bool dead) {
-    if (!dead) {
-        Pa_StopStream(stream);
-    } else {
-        // A JACK stream whose server died waits for a notice that came before the wait
-        // began: deliver it again until the abort returns.
-        std::atomic<bool> aborted{false};
-        std::thread waker([&aborted] {
-            while (!aborted.load()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                if (!aborted.load())
-                    JackClientShim::wakeClients();
-            }
-        });
+    if (dead)
         Pa_AbortStream(stream);
-        aborted = true;
-        waker.join();
-    }
+    else
+        Pa_StopStream(stream);
     Pa_CloseStream(stream);
     Pa_Terminate();
 }

@@ -171,13 +171,9 @@ TEST_F(StreamRevival, ComesBackByItself) {
         {"a JACK server of the same name returns; meanwhile ALSA is not taken instead",
          "JACK",
          [](FakePortAudio& f) { addJackServer(f); },
-         [](FakePortAudio& f) {
-             f.serverDead = true;
-             f.activeResult = 0;
-         },
+         [](FakePortAudio& f) { f.activeResult = 0; },
          [](FakePortAudio& f, int attempt) {
              f.hostApis.resize(2);
-             f.serverDead = false;
              f.activeResult = 1;
              if (attempt >= 3)
                  addJackServer(f);
@@ -241,7 +237,6 @@ TEST_F(StreamRevival, StopDuringTheWaitForSoundEndsItAtOnce) {
     addJackServer(fake);
     startOn("JACK");
     fake.onInitialize = [](FakePortAudio& f, int) { f.hostApis.resize(2); }; // the server never returns
-    fake.serverDead = true;
     fake.activeResult = 0;
     EXPECT_EQ(update(), stopped);
     EXPECT_TRUE(waitFor([] { return callsSnapshot().size() > 6; })) << "a few attempts";
@@ -256,10 +251,9 @@ TEST_F(StreamRevival, StopDuringTheWaitForSoundEndsItAtOnce) {
     EXPECT_EQ(callsSnapshot(), calls) << "no attempt after the stop";
 }
 
-TEST_F(StreamRevival, AStreamThatDiedUnnoticedIsAbortedWithoutWaitingOnItsServer) {
+TEST_F(StreamRevival, AStreamThatDiedUnnoticedIsAbortedNotDrained) {
     addJackServer(fake);
     startOn("JACK");
-    fake.serverDead = true;
     fake.activeResult = 0;
     testing::internal::CaptureStdout();
     device.stop();
