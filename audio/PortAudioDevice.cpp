@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "audio/SoundLibraryLog.h"
+#include "audio/SoundLibraries.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ struct OpenedStream {
 OpenedStream openStream(const StreamRequest& request, std::ostream& out) {
     OpenedStream opened;
     opened.rate = request.rate;
-    SoundLibraryLog::silence();
+    SoundLibraries::silence();
     if (Pa_Initialize() != paNoError) {
         out << "PortAudioDevice Error: Could not initialise." << std::endl;
         return opened;
@@ -201,8 +201,10 @@ namespace {
 void revive(std::shared_ptr<PortAudioDevice::Job> job, PaStream* dead, StreamRequest request, double retrySeconds) {
     closeStream(dead, true);
     while (!job->waitForQuit(0.0)) {
+        // A whole start probes every device; a cheap look first keeps the wait cheap.
         std::ostringstream out;
-        const OpenedStream opened = openStream(request, out);
+        const OpenedStream opened =
+            SoundLibraries::defaultOutputMayOpen(request.api) ? openStream(request, out) : OpenedStream{};
         if (opened.stream) {
             std::unique_lock lock(job->mutex);
             if (!job->quit) {
