@@ -200,11 +200,14 @@ namespace {
 // a new one until that works or the device asks it to quit.
 void revive(std::shared_ptr<PortAudioDevice::Job> job, PaStream* dead, StreamRequest request, double retrySeconds) {
     closeStream(dead, true);
-    while (!job->waitForQuit(0.0)) {
-        // A whole start probes every device; a cheap look first keeps the wait cheap.
+    for (bool first = true; !job->waitForQuit(0.0); first = false) {
+        // A whole start probes every device. The first try goes ahead (a server that was
+        // only held up is back by now); later ones take a cheap look first, which keeps
+        // a long wait cheap.
         std::ostringstream out;
-        const OpenedStream opened =
-            SoundLibraries::defaultOutputMayOpen(request.api) ? openStream(request, out) : OpenedStream{};
+        const OpenedStream opened = first || SoundLibraries::defaultOutputMayOpen(request.api)
+                                        ? openStream(request, out)
+                                        : OpenedStream{};
         if (opened.stream) {
             std::unique_lock lock(job->mutex);
             if (!job->quit) {

@@ -14,8 +14,9 @@
 # 2 s of the server accepting clients again (for a held-up server: of SIGCONT), less
 # than 4 KB on standard error, and no spinning while the server is away. At the end,
 # and in short extra runs while the server is away and while it is held up, "quit"
-# ends the program within 1 s with status 0. CYCLES=N changes the number of cycles
-# (measuring runs); one line per cycle goes to ARTIFACTS/cycles.txt.
+# ends the program within 1 s with status 0. For measuring runs, CYCLES=N changes the
+# number of cycles and AWAY_MS=N keeps a killed server away that long; one line per
+# cycle goes to ARTIFACTS/cycles.txt.
 #
 # Usage: server_cycles.sh PROGRAM STACK [ARTIFACT_FOLDER]
 set -u
@@ -44,7 +45,7 @@ cleanup() {
   [ -n "${JACK_DEFAULT_SERVER:-}" ] && rm -f /dev/shm/jack_sem."$(id -u)"_"$JACK_DEFAULT_SERVER"_* \
     /dev/shm/jack-"$(id -u)"-"$JACK_DEFAULT_SERVER"* 2>/dev/null
   if [ -n "$artifacts" ]; then
-    mkdir -p "$artifacts" && cp "$work"/*.log "$work"/cycles.txt "$artifacts"/ 2>/dev/null
+    mkdir -p "$artifacts" && cp "$work"/*.log "$work"/harness* "$work"/cycles.txt "$artifacts"/ 2>/dev/null
   fi
   rm -rf "$work"
 }
@@ -183,6 +184,7 @@ flowing() {
 }
 said() { grep -c -F -- "$1" "$out"; }
 stopped_lines() { [ "$(said 'PortAudioDevice Error: Stream stopped.')" -ge "$1" ]; }
+restarted_lines() { [ "$(said 'PortAudioDevice: Stream restarted.')" -ge "$1" ]; }
 stderr_bytes() { stat -c %s "$err"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$harness_pid/stat"; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$harness_pid/status"; }
@@ -230,7 +232,7 @@ for kind in "${kinds[@]}"; do
     ticks=$(cpu_ticks)
     waited_from=$(now_ms)
     sleep_until "$resume_at"
-    cpu=$(( ($(cpu_ticks) - ticks) * 100000 / hz / ($(now_ms) - waited_from + 1) ))
+    cpu=$(( ($(cpu_ticks) - ticks) * 100000000 / hz / ($(now_ms) - waited_from + 1) ))
     [ -n "$helper_pid" ] && kill -CONT "$helper_pid"
     kill -CONT "$server_pid"
   else
@@ -239,17 +241,20 @@ for kind in "${kinds[@]}"; do
     # What the program does while its server is away: tries again now and then.
     ticks=$(cpu_ticks)
     waited_from=$(now_ms)
+    sleep_until $((waited_from + ${AWAY_MS:-0}))
     start_server
-    cpu=$(( ($(cpu_ticks) - ticks) * 100000 / hz / ($(now_ms) - waited_from + 1) ))
+    cpu=$(( ($(cpu_ticks) - ticks) * 100000000 / hz / ($(now_ms) - waited_from + 1) ))
   fi
+  # Back: the new stream is there and buffers flow after it came.
   available=$(now_ms)
-  played=$(buffers)
-  wait_for 20 buffers_beyond "$played" || fail "cycle $cycle ($kind): the buffers do not flow again"
+  wait_for 20 restarted_lines "$cycle" || fail "cycle $cycle ($kind): no line about the restarted stream"
+  flowing 20 || fail "cycle $cycle ($kind): the buffers do not flow again"
   back=$(($(now_ms) - available))
   wait_for 10 connected || fail "cycle $cycle ($kind): the stream is not connected to the server"
   bytes=$(($(stderr_bytes) - err_before))
   printf '%d %d %d %d.%03d %d\n' "$cycle" "$back" "$bytes" $((cpu / 1000)) $((cpu % 1000)) "$(rss_kb)" >> "$work/cycles.txt"
-  echo "cycle $cycle ($kind): back after $back ms, $bytes bytes on stderr, $((cpu / 1000)).$((cpu % 1000 / 100))% CPU while waiting"
+  printf 'cycle %d (%s): back after %d ms, %d bytes on stderr, %d.%03d%% CPU while waiting\n' \
+    "$cycle" "$kind" "$back" "$bytes" $((cpu / 1000)) $((cpu % 1000))
   [ "$back" -le 2000 ] || fail "cycle $cycle ($kind): sound back after $back ms, more than 2 s"
   [ "$bytes" -lt 4096 ] || fail "cycle $cycle ($kind): $bytes bytes on stderr"
   # A spinning thread shows as tens of percent; a retry now and then as a fraction of one.
