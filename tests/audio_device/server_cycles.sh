@@ -18,6 +18,9 @@
 # number of cycles and AWAY_MS=N keeps a killed server away that long; one line per
 # cycle goes to ARTIFACTS/cycles.txt.
 #
+# A program built with a sanitizer runs several times slower: there the time limits
+# are doubled, and every ThreadSanitizer report fails the test.
+#
 # Usage: server_cycles.sh PROGRAM STACK [ARTIFACT_FOLDER]
 set -u
 program=$1
@@ -26,6 +29,14 @@ artifacts=${3:-}
 work=$(mktemp -d)
 pids=()
 harness_pid=""
+
+# Time limits in milliseconds: sound back, quit.
+back_limit=2000
+quit_limit=1000
+if nm "$program" 2>/dev/null | grep -q -E '__(tsan|asan)_init'; then
+  back_limit=4000
+  quit_limit=2000
+fi
 
 case $stack in
   jack-kill) cycles=${CYCLES:-10} ;;
@@ -203,8 +214,9 @@ quit_program() {
   exec 8>&-
   harness_pid=""
   [ "$status" -eq 137 ] && fail "the program did not end on quit ($1)"
+  grep -q ThreadSanitizer "$err" && fail "ThreadSanitizer reported ($1)"
   [ "$status" -eq 0 ] || fail "exit status $status on quit ($1)"
-  [ "$took" -le 1000 ] || fail "quit took $took ms ($1), more than one second"
+  [ "$took" -le "$quit_limit" ] || fail "quit took $took ms ($1), more than $quit_limit ms"
   echo "quit $1: $took ms"
 }
 
@@ -255,7 +267,8 @@ for kind in "${kinds[@]}"; do
   printf '%d %d %d %d.%03d %d\n' "$cycle" "$back" "$bytes" $((cpu / 1000)) $((cpu % 1000)) "$(rss_kb)" >> "$work/cycles.txt"
   printf 'cycle %d (%s): back after %d ms, %d bytes on stderr, %d.%03d%% CPU while waiting\n' \
     "$cycle" "$kind" "$back" "$bytes" $((cpu / 1000)) $((cpu % 1000))
-  [ "$back" -le 2000 ] || fail "cycle $cycle ($kind): sound back after $back ms, more than 2 s"
+  [ "$back" -le "$back_limit" ] || fail "cycle $cycle ($kind): sound back after $back ms, more than $back_limit ms"
+  grep -q ThreadSanitizer "$err" && fail "cycle $cycle ($kind): ThreadSanitizer reported"
   [ "$bytes" -lt 4096 ] || fail "cycle $cycle ($kind): $bytes bytes on stderr"
   # A spinning thread shows as tens of percent; a retry now and then as a fraction of one.
   [ "$cpu" -lt 25000 ] || fail "cycle $cycle ($kind): $((cpu / 1000))% of a core while the server was away"
