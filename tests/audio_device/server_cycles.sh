@@ -15,8 +15,8 @@
 # than 4 KB on standard error, and no spinning while the server is away. At the end,
 # and in short extra runs while the server is away and while it is held up, "quit"
 # ends the program within 1 s with status 0. For measuring runs, CYCLES=N changes the
-# number of cycles and AWAY_MS=N keeps a killed server away that long; one line per
-# cycle goes to ARTIFACTS/cycles.txt.
+# number of cycles, AWAY_MS=N keeps a killed server away that long and BACK_LIMIT_MS=N
+# replaces the 2 s; one line per cycle goes to ARTIFACTS/cycles.txt.
 #
 # A program built with a sanitizer runs several times slower: there the time limits
 # are doubled, and every ThreadSanitizer report fails the test.
@@ -37,6 +37,7 @@ if nm "$program" 2>/dev/null | grep -q -E '__(tsan|asan)_init'; then
   back_limit=4000
   quit_limit=2000
 fi
+back_limit=${BACK_LIMIT_MS:-$back_limit}
 
 case $stack in
   jack-kill) cycles=${CYCLES:-10} ;;
