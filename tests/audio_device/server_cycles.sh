@@ -109,6 +109,11 @@ if [ "${stack%%-*}" = jack ]; then
   # name starts: one name per build and stack.
   export JACK_DEFAULT_SERVER=tindlebay-$stack-$(echo "$program" | cksum | cut -d ' ' -f 1)
   export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
+  # An ALSA configuration of our own with nothing but a null device: nothing depends
+  # on the machine's ALSA set-up, and PortAudio's probe of ALSA at each start does not
+  # load the machine's ALSA plugins by the dozen (slow in a sanitizer build).
+  printf 'pcm.!default { type null }\n' > "$work/alsa.conf"
+  export ALSA_CONFIG_PATH=$work/alsa.conf
   server_up() { jack_lsp > /dev/null 2>&1; }
   start_server() {
     jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 256 >> "$work/server.log" 2>&1 &
