@@ -201,7 +201,13 @@ flowing() {
 }
 said() { grep -c -F -- "$1" "$out"; }
 stopped_lines() { [ "$(said 'PortAudioDevice Error: Stream stopped.')" -ge "$1" ]; }
-restarted_lines() { [ "$(said 'PortAudioDevice: Stream restarted.')" -ge "$1" ]; }
+# The device's own account: as many restarts as stops, and one stop at least per cycle.
+# (A stream may also open while a server is held up, and stop again: that is two more.)
+playing_again() {
+  local stops
+  stops=$(said 'PortAudioDevice Error: Stream stopped.')
+  [ "$stops" -ge "$1" ] && [ "$(said 'PortAudioDevice: Stream restarted.')" -eq "$stops" ]
+}
 stderr_bytes() { stat -c %s "$err"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$harness_pid/stat"; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$harness_pid/status"; }
@@ -265,7 +271,7 @@ for kind in "${kinds[@]}"; do
   fi
   # Back: the new stream is there and buffers flow after it came.
   available=$(now_ms)
-  wait_for 20 restarted_lines "$cycle" || fail "cycle $cycle ($kind): no line about the restarted stream"
+  wait_for 20 playing_again "$cycle" || fail "cycle $cycle ($kind): no line about the restarted stream"
   flowing 20 || fail "cycle $cycle ($kind): the buffers do not flow again"
   back=$(($(now_ms) - available))
   wait_for 10 connected || fail "cycle $cycle ($kind): the stream is not connected to the server"
@@ -279,7 +285,7 @@ for kind in "${kinds[@]}"; do
   # A spinning thread shows as tens of percent; a retry now and then as a fraction of one.
   [ "$cpu" -lt 25000 ] || fail "cycle $cycle ($kind): $((cpu / 1000))% of a core while the server was away"
 done
-[ "$(said 'PortAudioDevice: Stream restarted.')" -eq "$cycle" ] || fail "not one restart line per cycle"
+playing_again "$cycle" || fail "not one restart line for each stopped stream"
 quit_program "with the server running"
 
 # Quitting while the sound is away: the server killed, and the server held up.
