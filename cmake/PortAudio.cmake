@@ -19,7 +19,7 @@ if(TINDLEBAY_SYSTEM_PORTAUDIO)
   add_library(Tindlebay::PortAudio INTERFACE IMPORTED GLOBAL)
   target_link_libraries(Tindlebay::PortAudio INTERFACE PkgConfig::PORTAUDIO)
 else()
-  file(GLOB portaudio_patches ${PROJECT_SOURCE_DIR}/third_party/patches/portaudio19/*.patch)
+  file(GLOB portaudio_patches CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/third_party/patches/portaudio19/*.patch)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${portaudio_patches} ${PROJECT_SOURCE_DIR}/scripts/build-portaudio.sh)
   # Built with the C flags of this build (e.g. Debian's hardening flags for the package).
