@@ -89,9 +89,14 @@ protected:
     PortAudioDevice device;
 };
 
-// A machine on which no attempt to open the stream again can work.
+// A machine on which no attempt to open the stream again can work: PortAudio starts
+// but finds no audio interface, so each attempt ends with Pa_Terminate (a stop may
+// come before or after the first attempt, which follows the dead stream at once).
 void noSoundAnyMore(FakePortAudio& fake) {
-    fake.onInitialize = [](FakePortAudio& f, int) { f.initializeResult = paInternalError; };
+    fake.onInitialize = [](FakePortAudio& f, int) {
+        f.hostApis.clear();
+        f.devices.clear();
+    };
 }
 
 TEST_F(StreamRevival, NoticesADeadStreamOnceAndCarriesOnSilently) {
