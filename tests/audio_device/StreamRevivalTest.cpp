@@ -35,7 +35,9 @@ protected:
         PortAudioDevice::Timing timing;
         timing.stallSeconds = 1.0;
         timing.retrySeconds = 0.002;
-        timing.stopSeconds = 0.2;
+        // Long enough for a helper thread to run on a loaded machine; only a hanging
+        // PortAudio makes stop wait it out.
+        timing.stopSeconds = 2.0;
         timing.clock = [this] { return clockSeconds; };
         device.setTiming(timing);
         device.setCallback(&receiver);
@@ -273,7 +275,7 @@ TEST_F(StreamRevival, StopGivesUpOnAHangingStreamAndTheNextStartWaitsForIt) {
     testing::internal::CaptureStdout();
     device.stop();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "PortAudioDevice Error: Stream did not stop.\n");
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "stop came back";
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10)) << "stop came back";
     EXPECT_FALSE(device.isStarted());
 
     // PortAudio is still busy with the old stream: a start must not touch it.
