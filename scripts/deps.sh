@@ -20,7 +20,7 @@ if [ "$mode" = test ]; then
     xvfb xauth xdotool x11-apps x11-xserver-utils imagemagick jackd2
     ffmpeg python3 python3-pil
     clang libclang-rt-14-dev desktop-file-utils
-    lintian appstream
+    lintian appstream fonts-sil-charis
   )
 fi
 
