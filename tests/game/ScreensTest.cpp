@@ -224,35 +224,35 @@ TEST_F(Screens, EscapeLeavesAHalfTypedAdventureAndTheNextOneStartsAfresh) {
 }
 
 TEST_F(Screens, FirstTitleAndAdventureFramesCreateTheirPicturesAndTheFont) {
-    // The screens keep what they made for the rest of the run, so the run's first
-    // frames are drawn in a process of their own (gtest starts this test afresh),
-    // whichever tests ran before this one.
+    // Made once per run, on each screen's first frame: the title's backdrop (the
+    // 1024 x 1024 background) and title picture (1024 x 720), then the adventure's own
+    // backdrop and its font.
+    const std::vector<std::string> expected = {
+        "createTexture 1024 1024 -> 10241024",
+        "createTexture 1024 720 -> 10240720",
+        "createTexture 1024 1024 -> 10241024",
+        "loadFont MarsNeedsCunnilingus.ttf 48",
+    };
+    // The status of the run's first title and adventure frames, 0 when they made the
+    // expected; what they made instead goes to standard error.
+    const auto firstFrames = [&] {
+        RecordingDrawer& drawer = runDrawer();
+        drawer.frame(*application->state());
+        drawer.frame(startAdventure(*application));
+        application.reset();
+        if (drawer.creations == expected)
+            return 0;
+        std::cerr << "made instead:";
+        for (const std::string& creation : drawer.creations)
+            std::cerr << " [" << creation << "]";
+        std::cerr << std::endl;
+        return 1;
+    };
+    // The screens keep what they made for the rest of the run, so these frames are
+    // drawn in a process of their own (gtest starts this test afresh there), whichever
+    // tests ran before this one.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            RecordingDrawer& drawer = runDrawer();
-            drawer.frame(*application->state());
-            drawer.frame(startAdventure(*application));
-            application.reset();
-            // Made once per run, on each screen's first frame: the title's backdrop (the
-            // 1024 x 1024 background) and title picture (1024 x 720), then the
-            // adventure's own backdrop and its font.
-            const std::vector<std::string> expected = {
-                "createTexture 1024 1024 -> 10241024",
-                "createTexture 1024 720 -> 10240720",
-                "createTexture 1024 1024 -> 10241024",
-                "loadFont MarsNeedsCunnilingus.ttf 48",
-            };
-            if (drawer.creations != expected) {
-                std::cerr << "made instead:";
-                for (const std::string& creation : drawer.creations)
-                    std::cerr << " [" << creation << "]";
-                std::cerr << std::endl;
-                std::exit(1);
-            }
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(firstFrames()), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Screens, EveryWayOutOfTheAdventureStopsTheEngineCallingIt) {

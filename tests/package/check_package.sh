@@ -15,6 +15,7 @@ trap 'rm -rf "$scratch"' EXIT
 root=$scratch/root
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$here/../window_picture.sh"
 
 # Tags of the levels info and pedantic are shown for a reader; errors and warnings fail.
 lintian --fail-on error,warning --display-info --pedantic "$deb" || fail "lintian"
@@ -100,38 +101,23 @@ adventure() {
   (cd / && exec "$1" -win -w 640 -h 360 -ns) > "$log" 2>/dev/null &
   pid=$!
   for _ in $(seq 1 600); do
-    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --name '^Tindlebay$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null && break
     window=""
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  # picture_until CONDITION: waits until the window's picture is one colour no more
-  # (drawn), differs from the title, or is the title again.
-  picture_until() {
-    local shot=$scratch/shot.png difference
-    for _ in $(seq 1 600); do
-      if import -window "$window" "$shot" 2>/dev/null; then
-        case $1 in
-          drawn) [ "$(convert "$shot" -format '%[fx:standard_deviation > 0]' info: 2>/dev/null)" = 1 ] &&
-                   cp "$shot" "$title" && return 0 ;;
-          *) difference=$(compare -metric AE "$title" "$shot" null: 2>&1)
-             { [ "$1" = other ] && [ "$difference" != 0 ]; } || { [ "$1" = title ] && [ "$difference" = 0 ]; } &&
-               return 0 ;;
-        esac
-      fi
-      sleep 0.1
-    done
-    echo "the window's picture never became: $1"
-    return 1
-  }
   if [ -z "$window" ]; then
     echo "no window to type into"
-  elif picture_until drawn; then
+  elif ! picture_until "$window" drawn "$title"; then
+    echo "the title was never drawn"
+  else
     # Escape leaves the adventure; once the title is back a second Escape quits.
-    xdotool key Return && picture_until other &&
-      xdotool key Escape && picture_until title &&
-      xdotool key Escape
+    xdotool key Return
+    picture_until "$window" other "$scratch/shot.png" "$title" || echo "the adventure was never drawn"
+    xdotool key Escape
+    picture_until "$window" same "$scratch/shot.png" "$title" || echo "the title never came back"
+    xdotool key Escape
   fi
   for _ in $(seq 1 300); do
     kill -0 "$pid" 2>/dev/null || break
