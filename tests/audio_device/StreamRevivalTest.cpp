@@ -32,10 +32,11 @@ class StreamRevival : public testing::Test {
 protected:
     void SetUp() override {
         resetFakePortAudio();
-        PortAudioDevice::Timing timing;
         timing.stallSeconds = 1.0;
         timing.retrySeconds = 0.002;
-        timing.stopSeconds = 0.2;
+        // The fake stops at once unless it is told to hang, however long a busy machine
+        // keeps the helper thread waiting: only a hang may reach this bound.
+        timing.stopSeconds = 30.0;
         timing.clock = [this] { return clockSeconds; };
         device.setTiming(timing);
         device.setCallback(&receiver);
@@ -84,6 +85,7 @@ protected:
     }
 
     FakePortAudio& fake = fakePortAudio();
+    PortAudioDevice::Timing timing;
     SilentReceiver receiver;
     double clockSeconds = 100.0;
     PortAudioDevice device;
@@ -268,6 +270,8 @@ TEST_F(StreamRevival, AStreamThatDiedUnnoticedIsAbortedWithoutWaitingOnItsServer
 }
 
 TEST_F(StreamRevival, StopGivesUpOnAHangingStreamAndTheNextStartWaitsForIt) {
+    timing.stopSeconds = 0.2;
+    device.setTiming(timing);
     startOn("ALSA");
     fake.hangs = true;
     const auto before = std::chrono::steady_clock::now();
