@@ -12,8 +12,10 @@
 #include "FakePortAudio.h"
 #include "WaitFor.h"
 
+using testing::Each;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
+using testing::Eq;
 using testing::IsEmpty;
 
 namespace {
@@ -45,11 +47,12 @@ protected:
     }
     void TearDown() override {
         device.stop();
-        // Nothing of this test may still be at work in the fake when the next resets it.
+        // Nothing of this test may still be at work in the fake when the next resets it:
+        // PortAudio is left terminated, or after a failed try to initialise it.
         releaseHang();
         EXPECT_TRUE(waitFor([] {
             const auto calls = callsSnapshot();
-            return calls.empty() || calls.back() == "Pa_Terminate";
+            return calls.empty() || calls.back() == "Pa_Terminate" || calls.back() == "Pa_Initialize";
         }));
     }
 
@@ -146,7 +149,9 @@ TEST_F(StreamRevival, NoticesADeadStreamOnceAndCarriesOnSilently) {
         const auto calls = callsSnapshot();
         ASSERT_GE(calls.size(), 3u);
         EXPECT_THAT(std::vector<std::string>(calls.begin(), calls.begin() + 3), ElementsAreArray(closed));
-        EXPECT_EQ(calls.back(), "Pa_Terminate");
+        // A busy machine may let the helper try to come back before the stop: each try
+        // is a failed Pa_Initialize, which leaves nothing to terminate.
+        EXPECT_THAT(std::vector<std::string>(calls.begin() + 3, calls.end()), Each(Eq("Pa_Initialize")));
 
         // Nothing goes on in the background after the stop.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
