@@ -73,6 +73,8 @@ public:
     /// returns, the previous listener is no longer being called, so a listener may
     /// unregister in its destructor and be deleted.
     void setCallback(Callback* listener);
+    /// The registered loop listener, null when none.
+    Callback* listener() const { return callback.load(); }
 
     /// The cursor's step notification: starts the step's notes and hits. Audio thread.
     void stepChanged(int step, int frameOffset) override;

@@ -6,7 +6,12 @@
 set(TINDLEBAY_INSTALL_BINDIR "bin" CACHE STRING "Folder of the commands (links to the programs)")
 set(TINDLEBAY_INSTALL_LIBDIR "lib/tindlebay" CACHE STRING "Folder of the programs and of the links to their data")
 set(TINDLEBAY_INSTALL_DATADIR "share/tindlebay" CACHE STRING "Folder of the data the programs read")
-foreach(dir BINDIR LIBDIR DATADIR)
+# A distribution that packages the typeface itself can have the font the game asks for
+# installed as a link to its file instead of a copy: the Debian package links it to
+# fonts-sil-charis's Charis SIL Bold. Empty (the default): the font ships in fonts/.
+set(TINDLEBAY_INSTALL_FONT_LINK "" CACHE STRING
+    "File the installed fonts/MarsNeedsCunnilingus.ttf links to instead of a copy of it (empty: ship the copy)")
+foreach(dir BINDIR LIBDIR DATADIR FONT_LINK)
   if(IS_ABSOLUTE "${TINDLEBAY_INSTALL_${dir}}")
     message(FATAL_ERROR "TINDLEBAY_INSTALL_${dir} must be relative to the install prefix")
   endif()
@@ -57,12 +62,17 @@ function(tindlebay_install_gzipped file folder)
 endfunction()
 
 # tindlebay_install_data(FOLDER...): installs data folders (paths in the source tree) into
-# the data folder, with a link to each beside the programs.
+# the data folder, with a link to each beside the programs. With TINDLEBAY_INSTALL_FONT_LINK
+# the fonts folder holds only the link to that file.
 function(tindlebay_install_data)
   foreach(folder ${ARGN})
     get_filename_component(name ${folder} NAME)
-    # Dot files only keep empty folders in git.
-    install(DIRECTORY ${folder} DESTINATION ${TINDLEBAY_INSTALL_DATADIR} PATTERN ".*" EXCLUDE)
+    if(name STREQUAL "fonts" AND TINDLEBAY_INSTALL_FONT_LINK)
+      tindlebay_install_link(${TINDLEBAY_INSTALL_DATADIR}/fonts MarsNeedsCunnilingus.ttf ${TINDLEBAY_INSTALL_FONT_LINK})
+    else()
+      # Dot files only keep empty folders in git.
+      install(DIRECTORY ${folder} DESTINATION ${TINDLEBAY_INSTALL_DATADIR} PATTERN ".*" EXCLUDE)
+    endif()
     tindlebay_install_link(${TINDLEBAY_INSTALL_LIBDIR} ${name} ${TINDLEBAY_INSTALL_DATADIR}/${name})
   endforeach()
 endfunction()

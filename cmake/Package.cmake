@@ -21,6 +21,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Run-time libraries as dpkg-shlibdeps finds them in the installed programs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The font the game asks for is then a link to Charis SIL Bold of Debian's own font
+# package (scripts/package.sh sets TINDLEBAY_INSTALL_FONT_LINK).
+if(TINDLEBAY_INSTALL_FONT_LINK)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-sil-charis")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -26,7 +26,7 @@ if [ "$mode" = test ]; then
     pipewire pipewire-bin wireplumber pipewire-alsa dbus
     ffmpeg python3 python3-pil
     clang libclang-rt-14-dev desktop-file-utils
-    lintian appstream
+    lintian appstream fonts-sil-charis
   )
 fi
 

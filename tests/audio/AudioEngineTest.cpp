@@ -178,17 +178,23 @@ TEST(AudioEngine, UnregisteringWaitsForARunningNotification) {
     };
     auto listener = std::make_unique<SlowListener>();
     std::atomic<bool> running{true};
+    std::atomic<long> framesDone{0};
     std::thread audio([&] {
         Buffer buffer(2 * 4096);
-        while (running)
+        while (running) {
             engine->process(buffer.data(), 4096);
+            framesDone += 4096;
+        }
     });
     engine->setCallback(listener.get());
     while (listener->calls < 3)
         std::this_thread::yield();
     engine->setCallback(nullptr);
     const int callsAtUnregister = listener->calls;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // However slowly the audio thread runs, it passes step 0 twice more.
+    const long unregisteredAt = framesDone;
+    while (framesDone < unregisteredAt + 2 * 88300 + 4096)
+        std::this_thread::yield();
     EXPECT_EQ(listener->calls, callsAtUnregister);
     running = false;
     audio.join();

@@ -68,6 +68,11 @@ protected:
         if (!nullOutputAvailable())
             GTEST_SKIP() << "PortAudio offers no ALSA null output here (no ALSA host API?)";
         device.setCallback(&receiver);
+        // A stop that a busy machine makes slow is still a stop, and a stream left to the
+        // helper thread would fail the next start: no test here is about a hang.
+        PortAudioDevice::Timing patient;
+        patient.stopSeconds = 30.0;
+        device.setTiming(patient);
     }
 
     CountingReceiver receiver;

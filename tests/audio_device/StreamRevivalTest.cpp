@@ -12,8 +12,10 @@
 #include "FakePortAudio.h"
 #include "WaitFor.h"
 
+using testing::Each;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
+using testing::Eq;
 using testing::IsEmpty;
 
 namespace {
@@ -32,12 +34,11 @@ class StreamRevival : public testing::Test {
 protected:
     void SetUp() override {
         resetFakePortAudio();
-        PortAudioDevice::Timing timing;
         timing.stallSeconds = 1.0;
         timing.retrySeconds = 0.002;
-        // Long enough for a helper thread to run on a loaded machine; only a hanging
-        // PortAudio makes stop wait it out.
-        timing.stopSeconds = 2.0;
+        // The fake stops at once unless it is told to hang, however long a busy machine
+        // keeps the helper thread waiting: only a hang may reach this bound.
+        timing.stopSeconds = 30.0;
         timing.clock = [this] { return clockSeconds; };
         device.setTiming(timing);
         device.setCallback(&receiver);
@@ -46,11 +47,12 @@ protected:
     }
     void TearDown() override {
         device.stop();
-        // Nothing of this test may still be at work in the fake when the next resets it.
+        // Nothing of this test may still be at work in the fake when the next resets it:
+        // PortAudio is left terminated, or after a failed try to initialise it.
         releaseHang();
         EXPECT_TRUE(waitFor([] {
             const auto calls = callsSnapshot();
-            return calls.empty() || calls.back() == "Pa_Terminate";
+            return calls.empty() || calls.back() == "Pa_Terminate" || calls.back() == "Pa_Initialize";
         }));
     }
 
@@ -86,6 +88,7 @@ protected:
     }
 
     FakePortAudio& fake = fakePortAudio();
+    PortAudioDevice::Timing timing;
     SilentReceiver receiver;
     double clockSeconds = 100.0;
     PortAudioDevice device;
@@ -151,7 +154,9 @@ TEST_F(StreamRevival, NoticesADeadStreamOnceAndCarriesOnSilently) {
         const auto calls = callsSnapshot();
         ASSERT_GE(calls.size(), 3u);
         EXPECT_THAT(std::vector<std::string>(calls.begin(), calls.begin() + 3), ElementsAreArray(closed));
-        EXPECT_EQ(calls.back(), "Pa_Terminate");
+        // A busy machine may let the helper try to come back before the stop: each try
+        // is a failed Pa_Initialize, which leaves nothing to terminate.
+        EXPECT_THAT(std::vector<std::string>(calls.begin() + 3, calls.end()), Each(Eq("Pa_Initialize")));
 
         // Nothing goes on in the background after the stop.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -269,6 +274,8 @@ TEST_F(StreamRevival, AStreamThatDiedUnnoticedIsAbortedNotDrained) {
 }
 
 TEST_F(StreamRevival, StopGivesUpOnAHangingStreamAndTheNextStartWaitsForIt) {
+    timing.stopSeconds = 0.2;
+    device.setTiming(timing);
     startOn("ALSA");
     fake.hangs = true;
     const auto before = std::chrono::steady_clock::now();

@@ -2,7 +2,9 @@
 // and every call of their frames through a recording drawer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 
 #include "GameTestSupport.h"
 #include "game/TitleScreen.h"
@@ -222,25 +224,42 @@ TEST_F(Screens, EscapeLeavesAHalfTypedAdventureAndTheNextOneStartsAfresh) {
 }
 
 TEST_F(Screens, FirstTitleAndAdventureFramesCreateTheirPicturesAndTheFont) {
-    RecordingDrawer& drawer = runDrawer();
-    drawer.frame(*application->state());
-    drawer.frame(startAdventure(*application));
     // Made once per run, on each screen's first frame: the title's backdrop (the
-    // 1024 x 1024 background) and title picture (1024 x 720), then the adventure's
-    // own backdrop and its font. Every screen of this test program draws into
-    // runDrawer, so these are the run's first frames whichever test drew them.
+    // 1024 x 1024 background) and title picture (1024 x 720), then the adventure's own
+    // backdrop and its font.
     const std::vector<std::string> expected = {
         "createTexture 1024 1024 -> 10241024",
         "createTexture 1024 720 -> 10240720",
         "createTexture 1024 1024 -> 10241024",
         "loadFont MarsNeedsCunnilingus.ttf 48",
     };
-    EXPECT_EQ(drawer.creations, expected);
+    // The status of the run's first title and adventure frames, 0 when they made the
+    // expected; what they made instead goes to standard error.
+    const auto firstFrames = [&] {
+        RecordingDrawer& drawer = runDrawer();
+        drawer.frame(*application->state());
+        drawer.frame(startAdventure(*application));
+        application.reset();
+        if (drawer.creations == expected)
+            return 0;
+        std::cerr << "made instead:";
+        for (const std::string& creation : drawer.creations)
+            std::cerr << " [" << creation << "]";
+        std::cerr << std::endl;
+        return 1;
+    };
+    // The screens keep what they made for the rest of the run, so these frames are
+    // drawn in a process of their own (gtest starts this test afresh there), whichever
+    // tests ran before this one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(firstFrames()), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Screens, EveryWayOutOfTheAdventureStopsTheEngineCallingIt) {
     // The engine tells its listener at each wrap of the loop; a destroyed adventure
-    // still registered would be called after it is gone (the sanitizer build sees it).
+    // still registered would be called after it is gone. Whether it is still
+    // registered is asked directly: a call into freed memory often goes unnoticed
+    // outside the sanitizer build.
     const std::function<void(Application&)> ways[] = {
         [](Application& a) { pressKey(a, SDLK_ESCAPE); },
         [](Application& a) {
@@ -258,9 +277,11 @@ TEST_F(Screens, EveryWayOutOfTheAdventureStopsTheEngineCallingIt) {
     std::vector<float> buffer(2 * 512);
     for (std::size_t way = 0; way < std::size(ways); ++way) {
         SCOPED_TRACE(testing::Message() << "way " << way);
-        startAdventure(*application);
+        TextAdventure& adventure = startAdventure(*application);
+        ASSERT_EQ(AudioSingleton::instance().listener(), static_cast<AudioSingleton::Callback*>(&adventure));
         ways[way](*application);
         ASSERT_EQ(stateName(), "TitleScreen");
+        EXPECT_EQ(AudioSingleton::instance().listener(), nullptr);
         for (int frames = 0; frames < twoLoops; frames += 512)
             AudioSingleton::instance().process(buffer.data(), 512);
     }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks the Debian package made by scripts/package.sh: lintian (no errors, no warnings),
 # the software-centre metadata and the menu entry, then unpacks it into a scratch root and
-# runs the game from there through /usr/games/tindlebay: the exact help text, and a short
-# run that draws a few frames, quits with status 0 and finds its data beside the real
-# executable. Needs an X display (run it under xvfb-run).
+# runs the game from there through /usr/games/tindlebay: the exact help text, a short run
+# that draws a few frames, quits with status 0 and finds its data beside the real
+# executable, and the adventure drawn with the font linked to fonts-sil-charis's file;
+# and tindlebay-text on a scripted session, compared with its expected output. Needs an X
+# display (run it under xvfb-run), xdotool, and fonts-sil-charis installed.
 # Usage: tests/package/check_package.sh tindlebay_<version>_amd64.deb
 set -u
 deb=$1
@@ -13,6 +15,7 @@ trap 'rm -rf "$scratch"' EXIT
 root=$scratch/root
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$here/../window_picture.sh"
 
 # Tags of the levels info and pedantic are shown for a reader; errors and warnings fail.
 lintian --fail-on error,warning --display-info --pedantic "$deb" || fail "lintian"
@@ -52,9 +55,7 @@ done
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
   "$root/usr/share/doc/tindlebay/copyright" || fail "copyright file is not machine-readable"
 grep -q '^License: OFL-1.1$' "$root/usr/share/doc/tindlebay/copyright" || fail "copyright misses the font's licence"
-# The run below notices missing patches; an empty pitch folder or a missing font (read
-# only in the adventure) it would not.
-[ -f "$root/usr/lib/games/tindlebay/fonts/MarsNeedsCunnilingus.ttf" ] || fail "the font is not reachable beside the game"
+# The run below notices missing patches; an empty pitch folder it would not.
 pitches=$(ls "$here"/../../data/pitches/*.txt | wc -l)
 [ "$(ls "$root"/usr/lib/games/tindlebay/pitches/*.txt 2>/dev/null | wc -l)" -eq "$pitches" ] ||
   fail "the $pitches pitch files are not reachable beside the game"
@@ -87,6 +88,67 @@ fi
 mkdir "$scratch/bare" && cp "$root/usr/lib/games/tindlebay/tindlebay" "$scratch/bare/"
 run "$scratch/bare/tindlebay" | grep -q "Could not open patch file: $scratch/bare/synthPatches/" ||
   fail "the data check does not notice missing data"
+
+# The font: no copy in the package, but the name the game asks for, a link to Debian's
+# Charis SIL Bold, which the package depends on.
+font=usr/share/games/tindlebay/fonts/MarsNeedsCunnilingus.ttf
+charis=usr/share/fonts/truetype/charis/CharisSIL-Bold.ttf
+dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep -qx ' *fonts-sil-charis' || fail "the package does not depend on fonts-sil-charis"
+[ -L "$root/$font" ] && [ "$(readlink -m "$root/$font")" = "$root/$charis" ] || fail "/$font is not a link to /$charis"
+shipped=$(dpkg-deb -c "$deb" | grep -v '^l' | grep -iE '\.(ttf|otf)$')
+[ -z "$shipped" ] || fail "the package ships a font: $shipped"
+
+# The adventure, entered with a key, loads its font on its first frame. The title screen
+# does not change by itself, so the first picture that differs from it is the adventure.
+# Prints the game's output, and a line for each step that did not happen.
+adventure() {
+  local log=$scratch/adventure.log pid window="" title=$scratch/title.png
+  (cd / && exec "$1" -win -w 640 -h 360 -ns) > "$log" 2>/dev/null &
+  pid=$!
+  for _ in $(seq 1 600); do
+    window=$(xdotool search --onlyvisible --name '^Tindlebay$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null && break
+    window=""
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "no window to type into"
+  elif ! picture_until "$window" drawn "$title"; then
+    echo "the title was never drawn"
+  else
+    # Escape leaves the adventure; once the title is back a second Escape quits.
+    xdotool key Return
+    picture_until "$window" other "$scratch/shot.png" "$title" || echo "the adventure was never drawn"
+    xdotool key Escape
+    picture_until "$window" same "$scratch/shot.png" "$title" || echo "the title never came back"
+    xdotool key Escape
+  fi
+  for _ in $(seq 1 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null && echo "the game did not quit"
+  wait "$pid" 2>/dev/null
+  cat "$log"
+}
+mkdir -p "$(dirname "$root/$charis")" && cp "/$charis" "$root/$charis" || fail "no /$charis installed to stand in for it"
+output=$(adventure "$game")
+if printf '%s\n' "$output" | grep -E "OpenGLFont|never|no window|did not quit"; then
+  fail "the adventure did not draw with the linked font"
+fi
+# Without fonts-sil-charis the same run notices the missing font.
+rm -f "$root/$charis"
+adventure "$game" | grep -qx "OpenGLFont: Could not find font: MarsNeedsCunnilingus.ttf" ||
+  fail "the font check does not notice a missing font"
+
+# The terminal front end, on a scripted session: a layout fixed by its seed, and the text
+# it prints for that session, byte for byte.
+(cd / && "$root/usr/games/tindlebay-text" --seed 18 --nosound < "$here/text-session.in") > "$scratch/text.out" 2>&1
+status=$?
+[ $status -eq 0 ] || fail "tindlebay-text exited with $status"
+cmp -s "$here/text-session.expected" "$scratch/text.out" ||
+  fail "tindlebay-text's session: $(diff "$here/text-session.expected" "$scratch/text.out")"
 
 [ $failures -eq 0 ] || { echo "$failures package check(s) failed"; exit 1; }
 echo "package $deb: lintian, metadata and the unpacked game are fine"

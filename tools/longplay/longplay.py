@@ -120,6 +120,7 @@ class Session:
         self.counts = {"actions": 0, "commands": 0, "entries": 0, "exits": 0, "checks": 0,
                        "mismatches": 0, "verified entries": 0}
         self.last_check_entries = -1
+        self.first_adventure_seen = None  # seconds after the start
         self.last_switch = ""
         self.pending = 0  # characters left in the adventure's typed line
 
@@ -253,6 +254,8 @@ class Session:
                 if not seen_title and self.counts["entries"] != self.last_check_entries:
                     self.counts["verified entries"] += 1
                     self.last_check_entries = self.counts["entries"]
+                    if self.first_adventure_seen is None:
+                        self.first_adventure_seen = time.monotonic() - self.start_time
                 return
         self.counts["mismatches"] += 1
         log(f"note: after action {self.counts['actions']} ({self.last_switch}) the screen shows the "
@@ -436,15 +439,20 @@ def analyse(args, session, status, work):
         f"{c['mismatches']} mismatches")
 
     # Memory: the warm-up covers the first adventure's textures, font and allocator growth.
-    after = [(t, rss) for t, rss, _, _ in samples if t >= args.warmup]
-    if not after:
-        failures.append(f"no memory samples after the {args.warmup:.0f} s warm-up")
+    # It lasts at least until the first adventure was seen on screen: on a busy machine
+    # that comes later than usual.
+    warmup = max(args.warmup, session.first_adventure_seen or 0.0)
+    after = [(t, rss) for t, rss, _, _ in samples if t >= warmup]
+    if session.first_adventure_seen is None:
+        failures.append("no adventure seen on screen, so no warm-up to measure memory after")
+    elif not after:
+        failures.append(f"no memory samples after the {warmup:.0f} s warm-up")
     else:
         base = after[0][1]
         top = max(rss for _, rss in after)
         final = after[-1][1]
         growth = top - base
-        add(f"memory (VmRSS): {samples[0][1]} KiB at start, {base} KiB after warm-up ({args.warmup:.0f} s), "
+        add(f"memory (VmRSS): {samples[0][1]} KiB at start, {base} KiB after warm-up ({warmup:.0f} s), "
             f"max {top} KiB, final {final} KiB; growth after warm-up {growth} KiB "
             f"(bound {args.rss_bound} KiB); slope {slope_per_minute(after):+.1f} KiB/min; "
             f"peak VmHWM {max(s[2] for s in samples)} KiB; threads {samples[-1][3]}")

@@ -8,6 +8,7 @@
 # to the title screen, or the final Escape would only leave the adventure and the
 # game would still be running.
 set -u
+. "$(dirname "$0")/../../window_picture.sh"
 game=$1
 artifacts=$2
 mkdir -p "$artifacts"
@@ -56,9 +57,10 @@ for _ in $(seq 1 100); do
 done
 [ -n "$focused" ] || fail "no visible window titled Tindlebay to focus"
 
+# shot NAME CONDITION [REFERENCE]: a picture of the window once it shows what CONDITION says
+# (picture_until), as the artifact NAME.png.
 shot() {
-  sleep 0.5  # a few frames at 15 ms each
-  import -window root "$artifacts/$1.png" || fail "screenshot $1"
+  picture_until "$window" "$2" "$artifacts/$1.png" "${3:-}" || fail "screenshot $1: the screen never became $2"
 }
 
 typed() {
@@ -67,17 +69,17 @@ typed() {
   xdotool key --delay 40 Return
 }
 
-shot title
+shot title drawn
+# Keys are handled in order: those after Return reach the adventure.
 xdotool key --delay 40 Return
-sleep 0.3
 typed "go north"
 typed "take bass"
 typed "hello"
 xdotool type --delay 40 -- "walk ea"
-shot adventure
+shot adventure other "$artifacts/title.png"
 xdotool key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 typed "exit"
-shot title-again
+shot title-again same "$artifacts/title.png"
 xdotool key --delay 40 Escape
 
 for _ in $(seq 1 100); do
