@@ -16,6 +16,7 @@ repo=$PWD
 host=x86_64-w64-mingw32
 build=$repo/build-windows
 
+scripts/deps.sh windows >&2
 prefix=$(scripts/build-windows-deps.sh "$@" | tail -n 1)
 [ -d "$prefix/lib/pkgconfig" ] || { echo "package-windows.sh: no libraries in '$prefix'" >&2; exit 1; }
 
