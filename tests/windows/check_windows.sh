@@ -26,7 +26,7 @@ setup=$(realpath "$1")
 portable=$(realpath "$2")
 linux_build=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
-measure() { python3 "$here/measure.py" "$@"; }
+measure() { /usr/bin/python3 "$here/measure.py" "$@"; }
 
 scratch=$(mktemp -d /tmp/tindlebay-windows-XXXXXX)
 xvfb_pid=""
@@ -136,10 +136,12 @@ settle() {
   done
   rm -f "$previous"
 }
-# screen_changed BEFORE SHOT: takes SHOT and succeeds once a twentieth of it differs.
+# screen_changed SHARE BEFORE SHOT: takes SHOT and succeeds once more than SHARE of its
+# pixels differ from BEFORE. The title to the adventure changes about 8 %, a command's
+# answer about 0.4 %, the blinking cursor 0.005 %.
 screen_changed() {
-  import -window root "$2" 2>/dev/null &&
-    awk -v c="$(measure changed "$1" "$2")" 'BEGIN { exit !(c > 0.05) }'
+  import -window root "$3" 2>/dev/null &&
+    awk -v c="$(measure changed "$2" "$3")" -v share="$1" 'BEGIN { exit !(c > share) }'
 }
 captured_seconds() {
   local size
@@ -179,14 +181,18 @@ play() {
   fi
 
   # Any key starts the adventure; a typed command writes its answer.
-  xdotool key --window "$window" --delay 60 Return
-  wait_for 20 screen_changed "$shots/title.png" "$shots/adventure.png" ||
+  xdotool key --delay 60 Return
+  wait_for 20 screen_changed 0.03 "$shots/title.png" "$shots/adventure.png" ||
     fail "$label: Return did not leave the title screen"
   settle "$shots/adventure.png"
   # SDL 1.2 drops the second of two identical keys arriving within a few ms.
-  xdotool type --window "$window" --delay 60 -- "go north"
-  xdotool key --window "$window" --delay 60 Return
-  wait_for 20 screen_changed "$shots/adventure.png" "$shots/command.png" ||
+  xdotool type --delay 60 -- "go north"
+  xdotool key --delay 60 Return
+  # Settled, the prompt is empty again: what differs then is the answer, not the typing.
+  if wait_for 20 screen_changed 0.002 "$shots/adventure.png" "$shots/command.png"; then
+    settle "$shots/command.png"
+  fi
+  screen_changed 0.002 "$shots/adventure.png" "$shots/command.png" ||
     fail "$label: the typed command did not change the screen"
 
   # Music: at least two seconds captured, and the last of them not silent.
@@ -200,10 +206,10 @@ play() {
   fi
 
   # Escape leaves the adventure, then the game.
-  xdotool key --window "$window" --delay 60 Escape
+  xdotool key --delay 60 Escape
   wait_for 20 screen_lit "$shots/title-again.png"
   sleep 0.5
-  xdotool key --window "$window" --delay 60 Escape
+  xdotool key --delay 60 Escape
   local ended=""
   for _ in $(seq 1 150); do
     kill -0 "$game_pid" 2>/dev/null || { ended=yes; break; }
