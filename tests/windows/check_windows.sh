@@ -124,15 +124,15 @@ screen_lit() {
   import -window root "$1" 2>/dev/null &&
     awk -v lit="$(measure lit "$1")" 'BEGIN { exit !(lit > 0.1) }'
 }
-# settle SHOT: takes SHOT again until two shots in a row barely differ (the first frames
-# fade in), at most 10 s.
+# settle SHOT: takes SHOT again until two shots half a second apart differ in little more
+# than the blinking cursor (the first frames fade in), at most 10 s.
 settle() {
   local previous=$1.previous
   for _ in $(seq 1 20); do
     cp "$1" "$previous"
     sleep 0.5
     import -window root "$1" 2>/dev/null || continue
-    awk -v c="$(measure changed "$previous" "$1")" 'BEGIN { exit !(c < 0.02) }' && break
+    awk -v c="$(measure changed "$previous" "$1")" 'BEGIN { exit !(c < 0.0005) }' && break
   done
   rm -f "$previous"
 }
