@@ -1,3 +1,6 @@
+// SDL's header renames main on Windows, where SDL's own start-up code calls it.
+#include <SDL/SDL.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
