@@ -31,6 +31,10 @@ if(TINDLEBAY_MINGW_PREFIX)
   list(PREPEND CMAKE_FIND_ROOT_PATH "${TINDLEBAY_MINGW_PREFIX}")
   set(ENV{PKG_CONFIG_LIBDIR} "${TINDLEBAY_MINGW_PREFIX}/lib/pkgconfig")
   set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+  # The prefix stands where /usr does on Linux: <SDL/SDL.h> is found from its include
+  # folder, as the libraries' own pkg-config flags name only their subfolders.
+  set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES "${TINDLEBAY_MINGW_PREFIX}/include")
+  set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES "${TINDLEBAY_MINGW_PREFIX}/include")
 else()
   # No prefix: pkg-config finds nothing rather than the host's libraries.
   set(ENV{PKG_CONFIG_LIBDIR} "/nonexistent")
