@@ -7,8 +7,10 @@
 
 #include "app/Application.h"
 #include "app/FatalError.h"
+#include "util/Platform.h"
 
 int main(int argc, char** argv) {
+    platform::keepLineEndsAsWritten();
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         Application application(args);

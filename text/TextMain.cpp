@@ -80,6 +80,7 @@ void readCommands(TerminalSession& session, PortAudioDevice& device) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::keepLineEndsAsWritten();
     TextOptions options;
     std::string error;
     if (!parseTextArguments(std::vector<std::string>(argv + 1, argv + argc), options, error))

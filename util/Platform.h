@@ -75,6 +75,11 @@ void setEnvironment(const char* name, const char* value, bool overwrite);
 /// on Windows, whose SDL default is the right one.
 std::string videoDriver();
 
+/// Makes standard output and standard error write "\n" as it is (Windows' C library
+/// would write CR LF), so the programs print the same bytes on every system. Called
+/// first thing in main.
+void keepLineEndsAsWritten();
+
 /// Whether standard input is an interactive terminal (a prompt is shown then).
 bool standardInputIsTerminal();
 
@@ -87,7 +92,8 @@ enum class InputRead {
 };
 
 /// Appends what standard input has to text, waiting at most timeoutMs for it, so the
-/// caller can look after other things between lines. Pipes, files and terminals alike.
+/// caller can look after other things between lines. Pipes, files and terminals alike;
+/// on Windows a CR LF line end arrives as "\n", as on Linux.
 InputRead readStandardInput(std::string& text, int timeoutMs);
 
 /// Has requestStop called when the user or the system asks the program to end

@@ -100,6 +100,8 @@ void setEnvironment(const char* name, const char* value, bool overwrite) { seten
 
 std::string videoDriver() { return "x11"; }
 
+void keepLineEndsAsWritten() {}
+
 bool standardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 InputRead readStandardInput(std::string& text, int timeoutMs) {

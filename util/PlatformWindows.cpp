@@ -40,8 +40,8 @@ std::string narrow(const wchar_t* text, size_t size) {
 std::string narrow(const std::wstring& text) { return narrow(text.data(), text.size()); }
 
 // The system's text for an error code in the user's default language (at most 259
-// characters, empty when there is none). Its CR LF line end becomes "\n": standard
-// output adds the CR back in text mode.
+// characters, empty when there is none). Its CR LF line end becomes "\n", the line
+// end of everything else the game prints.
 std::string systemMessage(DWORD error) {
     wchar_t buffer[260];
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
@@ -213,16 +213,29 @@ void setEnvironment(const char* name, const char* value, bool overwrite) {
 
 std::string videoDriver() { return std::string(); }
 
+void keepLineEndsAsWritten() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
 bool standardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
 
 InputRead readStandardInput(std::string& text, int timeoutMs) {
     InputReader& reader = inputReader();
+    std::string& buffered = reader.buffered;
+    // A CR at the very end may be the first half of a CR LF still on its way.
+    const auto ready = [&] {
+        return buffered.size() - (!reader.ended && !buffered.empty() && buffered.back() == '\r' ? 1 : 0);
+    };
     std::unique_lock lock(reader.mutex);
-    reader.arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                            [&] { return !reader.buffered.empty() || reader.ended; });
-    if (!reader.buffered.empty()) {
-        text += reader.buffered;
-        reader.buffered.clear();
+    reader.arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return ready() > 0 || reader.ended; });
+    if (const size_t count = ready(); count > 0) {
+        for (size_t i = 0; i < count; ++i)
+            if (!(buffered[i] == '\r' && i + 1 < buffered.size() && buffered[i + 1] == '\n'))
+                text += buffered[i];
+        buffered.erase(0, count);
         return InputRead::Data;
     }
     if (reader.failed)

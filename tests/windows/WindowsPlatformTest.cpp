@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -351,19 +352,31 @@ TEST(WindowsStandardInput, PipeIsReadWithATimeLimitUntilItEnds) {
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(40));
     EXPECT_EQ(text, "");
 
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(writeEnd, "go north\n", 9, &written, nullptr));
-    platform::InputRead read = platform::InputRead::Nothing;
-    for (int tries = 0; tries < 100 && read == platform::InputRead::Nothing; ++tries)
-        read = platform::readStandardInput(text, 100);
-    EXPECT_EQ(read, platform::InputRead::Data);
-    EXPECT_EQ(text, "go north\n");
+    // A console's CR LF arrives as "\n", even when the CR comes on its own.
+    const auto write = [&](const char* bytes) {
+        DWORD written = 0;
+        return WriteFile(writeEnd, bytes, static_cast<DWORD>(std::strlen(bytes)), &written, nullptr) != 0;
+    };
+    const auto readUntilSomething = [&] {
+        platform::InputRead read = platform::InputRead::Nothing;
+        for (int tries = 0; tries < 100 && read == platform::InputRead::Nothing; ++tries)
+            read = platform::readStandardInput(text, 100);
+        return read;
+    };
+    ASSERT_TRUE(write("go north\r"));
+    EXPECT_EQ(readUntilSomething(), platform::InputRead::Data);
+    EXPECT_EQ(text, "go north");
+    EXPECT_EQ(platform::readStandardInput(text, 50), platform::InputRead::Nothing);
+    ASSERT_TRUE(write("\ntake bass\r\nlook\n"));
+    EXPECT_EQ(readUntilSomething(), platform::InputRead::Data);
+    EXPECT_EQ(text, "go north\ntake bass\nlook\n");
 
+    platform::InputRead read = platform::InputRead::Nothing;
     CloseHandle(writeEnd);
     for (int tries = 0; tries < 100 && read != platform::InputRead::Ended; ++tries)
         read = platform::readStandardInput(text, 100);
     EXPECT_EQ(read, platform::InputRead::Ended);
-    EXPECT_EQ(text, "go north\n");
+    EXPECT_EQ(text, "go north\ntake bass\nlook\n");
 }
 
 } // namespace
