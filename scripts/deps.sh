@@ -30,8 +30,9 @@ if [ "$mode" = test ]; then
     wine wine64 libxrandr2 libxi6 libxcursor1 libxrender1 libxxf86vm1 libxcomposite1
     libxinerama1 libxfixes3 libgl1 libasound2-plugins
   )
+  # googletest's sources are built with mingw-w64 for the Windows platform tests.
   packages+=(
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool x11-apps x11-xserver-utils imagemagick jackd2
     ffmpeg python3 python3-pil
     clang libclang-rt-14-dev desktop-file-utils

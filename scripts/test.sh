@@ -39,6 +39,8 @@ stage "Windows"
 # The third-party libraries are cross-built once and cached (minutes cold, seconds warm);
 # the check plays the game under Wine against the plain build's title screen and text.
 windows_start=$SECONDS
+# The platform layer's own tests first: they need none of the libraries.
+tests/windows/run_platform_tests.sh
 windows_files=$(scripts/package-windows.sh | tee >(cat >&2) | tail -n 2)
 tests/windows/check_windows.sh "$(sed -n 2p <<<"$windows_files")" "$(sed -n 1p <<<"$windows_files")" build
 echo "Windows stage: $((SECONDS - windows_start)) s"

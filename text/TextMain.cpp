@@ -1,10 +1,6 @@
 // tindlebay-text: the adventure and its live music in a terminal, for screen
 // readers, scripts and keeping a composition as a sound file.
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -17,6 +13,7 @@
 #include "text/TerminalSession.h"
 #include "text/TextOptions.h"
 #include "tools/OfflineRender.h"
+#include "util/Platform.h"
 #include "util/RandomGenerator.h"
 
 namespace {
@@ -26,7 +23,7 @@ constexpr int serviceIntervalMs = 100;
 
 volatile sig_atomic_t stopRequested = 0;
 
-void requestStop(int) { stopRequested = 1; }
+void requestStop() { stopRequested = 1; }
 
 int fail(const std::string& message, int status) {
     std::cout << "tindlebay-text: " << message << std::endl;
@@ -50,7 +47,7 @@ void serviceAudio(PortAudioDevice& device) { device.update(); }
 /// Feeds session the lines of standard input until it asks to stop, the input ends
 /// or a stop signal arrives; never blocks longer than serviceIntervalMs.
 void readCommands(TerminalSession& session, PortAudioDevice& device) {
-    const bool prompt = isatty(STDIN_FILENO) == 1;
+    const bool prompt = platform::standardInputIsTerminal();
     std::string pending;
     bool ended = false;
     if (prompt)
@@ -71,21 +68,11 @@ void readCommands(TerminalSession& session, PortAudioDevice& device) {
                 session.handleLine(pending);
             return;
         }
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&input, 1, serviceIntervalMs);
+        const platform::InputRead read = platform::readStandardInput(pending, serviceIntervalMs);
         serviceAudio(device);
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
+        if (read == platform::InputRead::Failed)
             return;
-        }
-        if (ready == 0)
-            continue;
-        char chunk[4096];
-        const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
-        if (got > 0)
-            pending.append(chunk, static_cast<std::size_t>(got));
-        else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+        if (read == platform::InputRead::Ended)
             ended = true;
     }
 }
@@ -93,6 +80,7 @@ void readCommands(TerminalSession& session, PortAudioDevice& device) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::keepLineEndsAsWritten();
     TextOptions options;
     std::string error;
     if (!parseTextArguments(std::vector<std::string>(argv + 1, argv + argc), options, error))
@@ -117,11 +105,7 @@ int main(int argc, char** argv) {
     // Ctrl-C and a terminating signal end the session like the end of input, so the
     // stream stops cleanly and the music is still kept; a closed output must not
     // kill the program before it has written the file.
-    struct sigaction stop {};
-    stop.sa_handler = requestStop;
-    sigaction(SIGINT, &stop, nullptr);
-    sigaction(SIGTERM, &stop, nullptr);
-    signal(SIGPIPE, SIG_IGN);
+    platform::onStopRequest(requestStop);
 
     // Seeded before the engine exists: the engine's first draw picks the pitch file,
     // then the first adventure is placed, exactly as in the game and tindlebay-render.
