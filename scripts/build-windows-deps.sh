@@ -4,8 +4,8 @@
 # standard output (give it to CMake as TINDLEBAY_MINGW_PREFIX).
 # Usage: scripts/build-windows-deps.sh [--sources DIR]
 #
-# zlib, libpng, freetype, SDL 1.2, GLEW and PortAudio come from Debian's source packages
-# (scripts/debian-source.sh). SDL_image 1.2 and SDL_ttf 2.0 come from their upstream
+# zlib, libpng, freetype, SDL 1.2, GLEW, libjpeg-turbo and PortAudio come from Debian's
+# source packages (scripts/debian-source.sh). SDL_image 1.2 and SDL_ttf 2.0 come from their upstream
 # release archives in a source folder: --sources DIR, or $TINDLEBAY_THIRD_PARTY, or
 # shared/third-party beside the main checkout; each archive's sum is checked against the
 # folder's SHA256SUMS before it is unpacked.
@@ -168,10 +168,25 @@ build_glew() {
   licence LICENSE.txt
 }
 
+# The game's backdrop is a JPEG. Without SIMD, which would need nasm for Windows.
+build_jpeg() {
+  cmake -S . -B build -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=AMD64 \
+    -DCMAKE_C_COMPILER="$CC" -DCMAKE_RC_COMPILER="$RC" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_BINDIR=bin \
+    -DENABLE_SHARED=ON -DENABLE_STATIC=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+  # The library alone (its install wants the command-line tools built too).
+  cmake --build build -j "$jobs" --target jpeg
+  mkdir -p "$prefix/include" "$prefix/lib" "$prefix/bin"
+  install -m 644 jerror.h jmorecfg.h jpeglib.h build/jconfig.h "$prefix/include/"
+  install -m 644 build/libjpeg.dll.a "$prefix/lib/"
+  install -m 755 build/libjpeg-62.dll "$prefix/bin/"
+  licence LICENSE.md README.ijg
+}
+
 # The library alone: the demo programs need SDLmain, which sdl-config leaves out.
 build_sdl_image() {
   configure_cross --with-sdl-prefix="$prefix" --enable-png --disable-png-shared \
-    --disable-jpg --disable-tif --disable-webp
+    --enable-jpg --disable-jpg-shared --disable-tif --disable-webp
   make -j"$jobs" libSDL_image.la SDL_image.pc
   make install-libLTLIBRARIES install-libSDL_imageincludeHEADERS install-pkgconfigDATA
   licence COPYING
@@ -213,6 +228,7 @@ libraries=(
   "freetype|debian:freetype|freetype|build_freetype"
   "sdl|debian:libsdl1.2|libsdl1.2|build_sdl"
   "glew|debian:glew|glew|build_glew"
+  "jpeg|debian:libjpeg-turbo|libjpeg-turbo|build_jpeg"
   "sdl_image|archive:SDL_image-1.2.12.tar.gz|sdl-image1.2|build_sdl_image"
   "sdl_ttf|archive:SDL_ttf-2.0.11.tar.gz|sdl-ttf2.0|build_sdl_ttf"
   "portaudio|debian:portaudio19|portaudio19|build_portaudio"

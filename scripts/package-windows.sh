@@ -38,6 +38,8 @@ for program in tindlebay tindlebay-text; do
   $host-strip -o "$folder/$program.exe" "$build/cmake/$program.exe"
 done
 cp -r "$build/cmake/synthPatches" "$build/cmake/pitches" "$build/cmake/fonts" "$folder/"
+# Dot files only keep empty folders in git.
+find "$folder" -name ".*" -type f -delete
 
 # The DLLs the programs import, and theirs in turn. Anything not found in these folders
 # is Windows' own (KERNEL32.dll, OPENGL32.dll, ...).

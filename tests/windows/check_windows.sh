@@ -20,11 +20,13 @@
 # Sound: JACK's dummy driver paces the audio at 44100 Hz; ALSA's default device (in a
 # private HOME) is a file plugin that records what passes to plug: over a jack device.
 #
-# Usage: tests/windows/check_windows.sh SETUP.exe PORTABLE.zip LINUX_BUILD_DIR
+# Usage: tests/windows/check_windows.sh SETUP.exe PORTABLE.zip LINUX_BUILD_DIR [ARTIFACTS]
+# (ARTIFACTS: a folder that keeps the screenshots and the programs' output)
 set -u
 setup=$(realpath "$1")
 portable=$(realpath "$2")
 linux_build=$(realpath "$3")
+artifacts=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 measure() { /usr/bin/python3 "$here/measure.py" "$@"; }
 
@@ -42,6 +44,11 @@ cleanup() {
   wineserver -k 2>/dev/null
   [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  if [ -n "$artifacts" ]; then
+    mkdir -p "$artifacts"
+    (cd "$scratch" && find . -path ./prefix -prune -o \( -name '*.png' -o -name '*.log' -o -name '*.txt' \) -print0 |
+      xargs -0 -r cp --parents -t "$artifacts")
+  fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
