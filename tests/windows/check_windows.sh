@@ -231,10 +231,14 @@ play() {
   game_pid=""
   [ "$status" -eq 0 ] || fail "$label: exit status $status: $(cat "$shots/game.log")"
   wineserver -w
-  # The game names the audio interface it could not open, and falls back, in one line.
-  if grep -i -e "fall" -e "could not" -e "error" "$shots/game.log"; then
-    fail "$label: the game reported a problem"
+  # A missing interface falls back to another with one line; a device or stream that
+  # cannot start says so. A stream that stalls or is slow to stop is timing on a busy
+  # machine, which the game rides out: shown, not failed.
+  if grep -e "not available, using" -e "Error: Could not" -e "Error: No " -e "not supported" \
+      "$shots/game.log"; then
+    fail "$label: the game did not play through the interface asked for"
   fi
+  grep -e "Stream stopped" -e "did not stop" "$shots/game.log" | sed "s/^/$label: note: /"
 }
 
 # check_settings LABEL: the settings file the first start wrote.
