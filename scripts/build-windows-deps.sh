@@ -168,18 +168,19 @@ build_glew() {
   licence LICENSE.txt
 }
 
+# The library alone: the demo programs need SDLmain, which sdl-config leaves out.
 build_sdl_image() {
   configure_cross --with-sdl-prefix="$prefix" --enable-png --disable-png-shared \
     --disable-jpg --disable-tif --disable-webp
-  make -j"$jobs"
-  make install
+  make -j"$jobs" libSDL_image.la SDL_image.pc
+  make install-libLTLIBRARIES install-libSDL_imageincludeHEADERS install-pkgconfigDATA
   licence COPYING
 }
 
 build_sdl_ttf() {
   configure_cross --with-sdl-prefix="$prefix" --with-freetype-prefix="$prefix" --without-x
-  make -j"$jobs"
-  make install
+  make -j"$jobs" libSDL_ttf.la SDL_ttf.pc
+  make install-libLTLIBRARIES install-libSDL_ttfincludeHEADERS install-pkgconfigDATA
   licence COPYING
 }
 
@@ -187,7 +188,8 @@ build_portaudio() {
   # As Debian's own build does: the shipped libtool makes a DLL with no exports.
   autoreconf -i -f
   configure_cross --with-winapi=wmme,directx,wasapi --with-dxdir=/usr/$host
-  make -j"$jobs"
+  # The library alone: its many test programs take longer to link than it takes to build.
+  make -j"$jobs" lib/libportaudio.la
   make install
   licence LICENSE.txt
 }
@@ -227,16 +229,17 @@ for entry in "${libraries[@]}"; do
     debian:*) source=$(debian_tree "${origin#debian:}"); source_id=$(basename "$source") ;;
     archive:*) source=$(checked_archive "${origin#archive:}"); source_id=$(sha256sum "$source" | cut -d ' ' -f 1) ;;
   esac
+  shown=$(basename "$source")
   key=$( { echo "$key"; echo "$source_id"; declare -f "$recipe"; patch_contents "$patches"; } |
          sha256sum | cut -c 1-16)
   prefix=$root/$current-$key
   start=$SECONDS
   if [ -f "$prefix/.built" ]; then
-    summary+=("$(printf '%-10s %5d s  cached  %s' "$current" 0 "$source_id")")
+    summary+=("$(printf '%-10s %5d s  cached  %s' "$current" 0 "$shown")")
     previous=$prefix
     continue
   fi
-  echo "build-windows-deps.sh: building $current ($source_id)" >&2
+  echo "build-windows-deps.sh: building $current ($shown)" >&2
   rm -rf "$prefix" "$root/work-$current"
   mkdir -p "$prefix" "$root/work-$current"
   # The libraries built so far, moved to this prefix: their text files name the old one.
@@ -246,27 +249,36 @@ for entry in "${libraries[@]}"; do
     grep -rlI --null -F "$previous" "$prefix" | xargs -0 -r sed -i "s|$previous|$prefix|g"
   fi
   log=$root/work-$current.log
-  if ! (
-      set -e
-      case $origin in
-        debian:*) cp -a "$source/." "$root/work-$current/" ;;
-        archive:*) tar -xzf "$source" -C "$root/work-$current" --strip-components=1 ;;
-      esac
-      cd "$root/work-$current"
-      apply_patches "$patches"
-      cross_env
-      "$recipe"
-    ) > "$log" 2>&1; then
+  # Not the condition of an if: there, set -e would not stop the recipe at a failure.
+  set +e
+  (
+    set -e
+    case $origin in
+      debian:*) cp -a "$source/." "$root/work-$current/" ;;
+      archive:*) tar -xzf "$source" -C "$root/work-$current" --strip-components=1 ;;
+    esac
+    cd "$root/work-$current"
+    apply_patches "$patches"
+    cross_env
+    "$recipe"
+  ) > "$log" 2>&1
+  status=$?
+  set -e
+  if [ $status -ne 0 ]; then
     tail -n 40 "$log" >&2
     echo "build-windows-deps.sh: $current failed; the whole log is $log" >&2
     exit 1
   fi
   rm -rf "$root/work-$current"
   touch "$prefix/.built"
-  summary+=("$(printf '%-10s %5d s  built   %s' "$current" $((SECONDS - start)) "$source_id")")
+  summary+=("$(printf '%-10s %5d s  built   %s' "$current" $((SECONDS - start)) "$shown")")
   previous=$prefix
 done
 
+for module in sdl SDL_image SDL_ttf glew portaudio-2.0; do
+  [ -f "$previous/lib/pkgconfig/$module.pc" ] ||
+    { echo "build-windows-deps.sh: $module.pc is missing from $previous" >&2; exit 1; }
+done
 {
   echo "build-windows-deps.sh: libraries in $previous"
   printf '  %s\n' "${summary[@]}"
