@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/AdventureModel.h"
+#include "util/Platform.h"
 #include "util/RandomGenerator.h"
 
 const std::array<const char*, 20> randomReplies = {
@@ -100,7 +101,7 @@ AdventureModel::Outcome AdventureModel::execute(const std::string& typed) {
     } else if (line == "time") {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
-        if (localtime_r(&now, &local))
+        if (platform::localTime(now, local))
             responseText = asctimeText(local);
     } else if (line == "help" || line == "?") {
         responseText = "Go places, pick things up, drop them again.";

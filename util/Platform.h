@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -65,6 +66,10 @@ std::FILE* openForReading(const std::string& path);
 /// Creates a new file for writing bytes, failing (null) when one is there already,
 /// so a file that appeared meanwhile is never emptied.
 std::FILE* createNewFile(const std::string& path);
+
+/// The local calendar time of a moment, without the C library's shared buffer
+/// (localtime_r / localtime_s); false when it cannot be worked out.
+bool localTime(std::time_t moment, std::tm& local);
 
 /// Sets an environment variable of this process; an existing value stays unless
 /// overwrite is set.

@@ -96,6 +96,8 @@ std::FILE* openForReading(const std::string& path) { return std::fopen(path.c_st
 
 std::FILE* createNewFile(const std::string& path) { return std::fopen(path.c_str(), "wbx"); }
 
+bool localTime(std::time_t moment, std::tm& local) { return localtime_r(&moment, &local) != nullptr; }
+
 void setEnvironment(const char* name, const char* value, bool overwrite) { setenv(name, value, overwrite ? 1 : 0); }
 
 std::string videoDriver() { return "x11"; }

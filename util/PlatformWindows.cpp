@@ -205,6 +205,8 @@ std::FILE* createNewFile(const std::string& path) {
     return openWith(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_TRUNC, "wb");
 }
 
+bool localTime(std::time_t moment, std::tm& local) { return localtime_s(&local, &moment) == 0; }
+
 void setEnvironment(const char* name, const char* value, bool overwrite) {
     if (!overwrite && std::getenv(name))
         return;
