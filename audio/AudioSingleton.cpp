@@ -16,8 +16,6 @@ std::string& dataDirectoryOverride() {
     return folder;
 }
 
-const char* const patchFiles[4] = {"SeqBass.inl", "SeqPad.inl", "SeqHi.inl", "SeqDuck.inl"};
-
 // Pitch-file lines are read into a fixed-size line buffer of this many characters.
 constexpr std::size_t pitchLineLength = 255;
 } // namespace

@@ -29,6 +29,8 @@ class AudioSingleton : public SequencerCursor::Callback, public StepWriter {
 public:
     // trackCount (8) and stepCount (16) come with StepWriter.
     static constexpr int pitchCount = 8;
+    /// The patch files in synthPatches/ of instruments 0 to 3.
+    static constexpr std::array<const char*, 4> patchFiles{"SeqBass.inl", "SeqPad.inl", "SeqHi.inl", "SeqDuck.inl"};
 
     /// Told on the audio thread each time the 16-step loop wraps to step 0 (not at the
     /// very start). Must be quick and must not block.

@@ -1,5 +1,6 @@
 #include "text/TerminalSession.h"
 
+#include <algorithm>
 #include <ostream>
 
 void TerminalSession::begin() { startAdventure(); }
@@ -10,8 +11,23 @@ void TerminalSession::startAdventure() {
     printAdventure();
 }
 
+std::string TerminalSession::commandOf(std::string line) {
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    // Spaces are reduced after the untypeable characters are gone, so "go ~ east"
+    // leaves no run of two.
+    std::string command = AdventureModel::typeableLine(line);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < command.size(); ++i)
+        if (command[i] != ' ' || (kept > 0 && command[kept - 1] != ' '))
+            command[kept++] = command[i];
+    if (kept > 0 && command[kept - 1] == ' ')
+        --kept;
+    command.resize(kept);
+    return command;
+}
+
 bool TerminalSession::handleLine(const std::string& line) {
-    const std::string typed = AdventureModel::typeableLine(line);
+    const std::string typed = commandOf(line);
     if (!model) {
         if (typed == "quit")
             return false;

@@ -29,10 +29,16 @@ public:
 
     /// Starts the first adventure and prints it.
     void begin();
-    /// One line of input without its line break, reduced first to what the game's
-    /// keyboard can type. False when the program should end ("quit" once the
+    /// One line of input without its line break, reduced first to the command it
+    /// means (commandOf). False when the program should end ("quit" once the
     /// adventure is over); the end of input needs no call.
     bool handleLine(const std::string& line);
+
+    /// line as the game's keyboard could have typed it (AdventureModel::typeableLine),
+    /// with tabs read as spaces, runs of spaces made one and none at either end:
+    /// spacing that a listener cannot hear does not change a command, so "go  east"
+    /// and "go east " mean "go east" here (on the game's screen they do not).
+    static std::string commandOf(std::string line);
 
     /// The current adventure, or null while none is being played.
     AdventureModel* adventure() { return model ? &*model : nullptr; }

@@ -1,9 +1,12 @@
 // tindlebay-text: the adventure and its live music in a terminal, for screen
 // readers, scripts and keeping a composition as a sound file.
-#include <csignal>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "audio/AudioSingleton.h"
 #include "audio/DeviceSettings.h"
@@ -12,10 +15,13 @@
 #include "audio/SequencerCursor.h"
 #include "audio/StepTable.h"
 #include "audio/WavFile.h"
+#include "text/DescriptorOutput.h"
+#include "text/FileReplacement.h"
+#include "text/LineReader.h"
+#include "text/TerminalProcess.h"
 #include "text/TerminalSession.h"
 #include "text/TextOptions.h"
 #include "util/ArgumentValues.h"
-#include "util/Platform.h"
 #include "util/RandomGenerator.h"
 
 namespace {
@@ -23,12 +29,8 @@ namespace {
 // The device is looked after this often at least while the program waits for input.
 constexpr int serviceIntervalMs = 100;
 
-volatile sig_atomic_t stopRequested = 0;
-
-void requestStop() { stopRequested = 1; }
-
 int fail(const std::string& message, int status) {
-    std::cout << "tindlebay-text: " << message << std::endl;
+    std::cerr << "tindlebay-text: " << message << std::endl;
     return status;
 }
 
@@ -46,68 +48,90 @@ public:
 /// the terminal waits for a line. Does nothing when the device never started.
 void serviceAudio(PortAudioDevice& device) { device.update(); }
 
-/// Feeds session the lines of standard input until it asks to stop, the input ends
-/// or a stop signal arrives; never blocks longer than serviceIntervalMs.
-void readCommands(TerminalSession& session, PortAudioDevice& device) {
-    const bool prompt = platform::standardInputIsTerminal();
-    std::string pending;
-    bool ended = false;
-    if (prompt)
-        std::cout << "> " << std::flush;
-    while (!stopRequested) {
-        std::size_t lineEnd;
-        while ((lineEnd = pending.find('\n')) != std::string::npos) {
-            const std::string line = pending.substr(0, lineEnd);
-            pending.erase(0, lineEnd + 1);
-            if (!session.handleLine(line))
-                return;
-            if (prompt)
-                std::cout << "> " << std::flush;
+/// Feeds session the lines of standard input until it asks to stop, the input ends,
+/// a stop signal arrives or the output fails; never blocks longer than
+/// serviceIntervalMs. With a terminal for input each line gets the prompt "> ";
+/// without one, echo writes each line after it, as a terminal would have shown it.
+void readCommands(TerminalSession& session, DescriptorOutput& out, PortAudioDevice& device, bool echo) {
+    const bool prompt = isTerminal(STDIN_FILENO);
+    LineReader input(STDIN_FILENO);
+    std::string line;
+    bool prompted = false;
+    while (out && !stopRequested()) {
+        if (prompt && !prompted) {
+            out << "> " << std::flush;
+            prompted = true;
+            continue;
         }
-        if (ended) {
-            // A last line without its line break still counts.
-            if (!pending.empty())
-                session.handleLine(pending);
-            return;
-        }
-        const platform::InputRead read = platform::readStandardInput(pending, serviceIntervalMs);
+        const LineReader::Result result = input.next(line, serviceIntervalMs);
         serviceAudio(device);
-        if (read == platform::InputRead::Failed)
+        if (result == LineReader::Result::ended)
             return;
-        if (read == platform::InputRead::Ended)
-            ended = true;
+        if (result == LineReader::Result::waiting)
+            continue;
+        if (echo && !prompt) {
+            // (A line break of another system's text file is no part of the command.)
+            const std::size_t shown = !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
+            out << "> ";
+            out.write(line.data(), static_cast<std::streamsize>(shown)) << '\n';
+        }
+        if (!session.handleLine(line))
+            return;
+        prompted = false;
     }
+}
+
+// Samples go to the file as they lie in memory, which WAV wants little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+/// Writes loop, played from the top by an engine of its own with the pitches and
+/// patches that played, two passes long, as the WAV file wav. After the stream has
+/// stopped, and never on the audio thread.
+bool keepLoop(const FileReplacement& wav, const std::string& dataDirectory,
+              const std::array<float, AudioSingleton::pitchCount>& pitches, const StepTable& loop, std::string& error) {
+    AudioSingleton replay(dataDirectory, pitches);
+    writeStepTable(replay, loop);
+    const std::int64_t frames = SequencerCursor::framesOfPasses(2);
+    return wav.write(
+        [&](const FileReplacement::Sink& sink) {
+            std::ostringstream header;
+            writeWavHeader(header, static_cast<std::uint32_t>(frames));
+            if (!sink(header.str().data(), header.str().size()))
+                return;
+            renderOffline([&](float* buffer, int count) { replay.process(buffer, count); }, frames, {512},
+                          [&](const float* buffer, int count) {
+                              sink(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count) * 8);
+                          });
+        },
+        error);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    platform::keepLineEndsAsWritten();
+    makeStandardDescriptorsValid();
+    // From the start, so that the first line printed shows a stop signal will end the
+    // session cleanly, and a closed output is a failed write rather than death.
+    catchStopSignals();
+    DescriptorOutput out(takeStandardOutput(), stopRequested);
+
     TextOptions options;
     std::string error;
     if (!parseTextArguments(std::vector<std::string>(argv + 1, argv + argc), options, error))
         return fail(error, 2);
     if (options.help) {
-        std::cout << textUsage() << std::flush;
-        return 0;
+        out << textUsage() << std::flush;
+        return out ? 0 : fail(std::string("cannot write to standard output: ") + std::strerror(out.failure()), 1);
     }
 
     std::string dataDirectory;
-    if (!findDataDirectory(options.dataDirectory, dataDirectory, error))
+    if (!findDataDirectory(options.dataDirectory, dataDirectory, error) || !checkGameData(dataDirectory, error))
         return fail(error, 2);
 
-    // Opened now, so a path that cannot be written fails before the session, not after it.
-    std::ofstream wav;
-    if (!options.wavFile.empty()) {
-        wav.open(options.wavFile, std::ios::binary | std::ios::trunc);
-        if (!wav)
-            return fail("cannot write \"" + options.wavFile + "\"", 1);
-    }
-
-    // Ctrl-C and a terminating signal end the session like the end of input, so the
-    // stream stops cleanly and the music is still kept; a closed output must not
-    // kill the program before it has written the file.
-    platform::onStopRequest(requestStop);
+    // Tried now, so a path that cannot be written fails before the session, not after it.
+    const FileReplacement wav(options.wavFile);
+    if (!options.wavFile.empty() && !wav.check(error))
+        return fail(error, 1);
 
     // Seeded before the engine exists: the engine's first draw picks the pitch file,
     // then the first adventure is placed, exactly as in the game and tindlebay-render.
@@ -123,23 +147,24 @@ int main(int argc, char** argv) {
     if (!options.noSound)
         device.start();
 
-    TerminalSession session(engine, std::cout);
+    // A stop signal, a closed output and the end of input all end the session here,
+    // and the music is kept in each case.
+    TerminalSession session(engine, out);
     session.begin();
-    readCommands(session, device);
+    readCommands(session, out, device, options.echo);
     const StepTable loop = session.loopToKeep();
+    // The shell's prompt starts on a line of its own after ours (end of input or
+    // Ctrl-C at the prompt).
+    if (out && !out.atLineStart())
+        out << '\n' << std::flush;
 
     if (!options.noSound)
         device.stop();
-    if (options.wavFile.empty())
-        return 0;
 
-    // Played again from the top by an engine of its own, with the pitches and patches
-    // that played: after the stream stopped, and never on the audio thread.
-    AudioSingleton replay(dataDirectory, engine.pitchTable());
-    writeStepTable(replay, loop);
-    if (!writeWavFile(
-            wav, options.wavFile, [&](float* buffer, int frames) { replay.process(buffer, frames); },
-            SequencerCursor::framesOfPasses(2), {512}, error))
-        return fail(error, 1);
-    return 0;
+    int status = 0;
+    if (!out)
+        status = fail(std::string("cannot write to standard output: ") + std::strerror(out.failure()), 1);
+    if (!options.wavFile.empty() && !keepLoop(wav, dataDirectory, engine.pitchTable(), loop, error))
+        status = fail(error, 1);
+    return status;
 }

@@ -1,5 +1,8 @@
 #include "text/TextOptions.h"
 
+#include <filesystem>
+
+#include "audio/AudioSingleton.h"
 #include "util/ArgumentValues.h"
 
 bool parseTextArguments(const std::vector<std::string>& args, TextOptions& options, std::string& error) {
@@ -11,6 +14,10 @@ bool parseTextArguments(const std::vector<std::string>& args, TextOptions& optio
         }
         if (flag == "--nosound" || flag == "-ns") {
             options.noSound = true;
+            continue;
+        }
+        if (flag == "--echo") {
+            options.echo = true;
             continue;
         }
         if (!nextFlagValue(args, i, {"--seed", "--data", "--wav", "--audio-api", "-aa"}, error))
@@ -37,7 +44,7 @@ bool parseTextArguments(const std::vector<std::string>& args, TextOptions& optio
 }
 
 const char* textUsage() {
-    return "usage: tindlebay-text [--seed N] [--data DIR] [--nosound] [--audio-api NAME] [--wav FILE]\n"
+    return "usage: tindlebay-text [--seed N] [--data DIR] [--nosound] [--audio-api NAME] [--wav FILE] [--echo]\n"
            "\n"
            "Plays Tindlebay's adventure and its music in a terminal: one command a line on\n"
            "standard input, the room, the inventory and the answer on standard output.\n"
@@ -52,9 +59,32 @@ const char* textUsage() {
            "                        ALSA, JACK or OSS; any other name uses PortAudio's default\n"
            "  --wav FILE            when the program ends, write the last adventure's loop, two\n"
            "                        passes long, to FILE (32-bit float stereo WAV, 44100 Hz)\n"
+           "  --echo                when the input is no terminal, write each command after\n"
+           "                        \"> \" as it is read, so the output reads like a session\n"
            "  --help                this text\n"
            "\n"
            "Commands: go north/south/east/west, take ITEM, drop ITEM (bass, pad, hi, duck),\n"
            "hello, time, help. exit, quit, goodbye or go home end the adventure; then an empty\n"
            "line starts a new one, and quit or the end of input ends the program.\n";
+}
+
+bool checkGameData(const std::string& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> missing;
+    std::error_code ignored;
+    for (const char* patch : AudioSingleton::patchFiles)
+        if (!fs::is_regular_file(fs::path(folder) / "synthPatches" / patch, ignored))
+            missing.push_back(std::string("synthPatches/") + patch);
+    bool pitchFile = false;
+    for (fs::directory_iterator entry(fs::path(folder) / "pitches", ignored), end; !pitchFile && entry != end;
+         entry.increment(ignored))
+        pitchFile = entry->path().extension() == ".txt" && entry->is_regular_file(ignored);
+    if (!pitchFile)
+        missing.push_back("a pitch file (pitches/*.txt)");
+    if (missing.empty())
+        return true;
+    error = "data folder \"" + folder + "\" lacks ";
+    for (std::size_t i = 0; i < missing.size(); ++i)
+        error += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    return false;
 }

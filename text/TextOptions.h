@@ -12,14 +12,20 @@ struct TextOptions {
     bool noSound = false;
     std::string audioApi;               ///< empty: PortAudio's default host API
     std::string wavFile;                ///< empty: the music is not kept
+    bool echo = false;                  ///< without a terminal, each command is written after "> "
     bool help = false;
 };
 
 /// Reads the arguments (without the program name): --seed N, --data DIR, --nosound
-/// (-ns), --audio-api NAME (-aa NAME), --wav FILE, --help. A later value flag
+/// (-ns), --audio-api NAME (-aa NAME), --wav FILE, --echo, --help. A later value flag
 /// overrides an earlier one. False with a one-line reason in error when an argument
 /// is unknown, lacks its value or holds a bad value.
 bool parseTextArguments(const std::vector<std::string>& args, TextOptions& options, std::string& error);
 
 /// The usage text printed by --help, ending with a line break.
 const char* textUsage();
+
+/// Whether folder holds the game's data: the four patch files in synthPatches/ and at
+/// least one pitch file (".txt") in pitches/. False with a one-line error naming what
+/// is missing otherwise.
+bool checkGameData(const std::string& folder, std::string& error);

@@ -185,13 +185,50 @@ TEST(TypeableLine, KeepsWhatTheGamesKeyboardTypes) {
     }
 }
 
+TEST(CommandOf, SpacingThatCannotBeHeardChangesNoCommand) {
+    struct Case {
+        const char* line;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"go  east", "go east"},
+        {"go east ", "go east"},
+        {"  go east", "go east"},
+        {"go\teast", "go east"},
+        {"\tTAKE \t the  BASS\r", "take the bass"},
+        {"take ~ bass", "take bass"},  // untypeable characters go first
+        {"hello ", "hello"},
+        {"take ", "take"},
+        {" \t ", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TerminalSession::commandOf(c.line), c.command) << c.line;
+    EXPECT_EQ(AdventureModel::typeableLine("go  east "), "go  east ") << "the game's screen keeps every space";
+}
+
+TEST_F(Session, CommandsDifferingOnlyInSpacingDoTheSame) {
+    const std::string inner = "You are standing in a room. There are 4 doors: North, East, South, and West.";
+    AdventureWorld world;
+    world.playerColumn = 1;
+    world.playerRow = 1;
+    world.itemRows[bass][2] = 1;
+    session->adventure()->loadWorld(world);
+    type("go  east ");
+    EXPECT_EQ(session->adventure()->getWorld().playerColumn, 2);
+    EXPECT_EQ(type("\ttake  bass"), inner + "\nYou are carrying:\na bass\n\n");
+    EXPECT_EQ(type("hello\t"), inner + "\nYou are carrying:\na bass\nHello, how are you?\n\n");
+    EXPECT_EQ(type(" quit "), over);
+}
+
 TEST(TextArguments, ReadsEveryFlagAndRefusesBadOnesInOneLine) {
     TextOptions options;
     std::string error;
     ASSERT_TRUE(parseTextArguments({"--seed", "4294967295", "--data", "d", "-ns", "--audio-api", "JACK", "--wav",
-                                    "out.wav", "--seed", "7"},
+                                    "out.wav", "--echo", "--seed", "7"},
                                    options, error))
         << error;
+    EXPECT_TRUE(options.echo);
     EXPECT_EQ(options.seed, 7u);
     EXPECT_EQ(options.dataDirectory, "d");
     EXPECT_TRUE(options.noSound);
@@ -204,6 +241,7 @@ TEST(TextArguments, ReadsEveryFlagAndRefusesBadOnesInOneLine) {
     EXPECT_FALSE(plain.seed);
     EXPECT_FALSE(plain.noSound);
     EXPECT_TRUE(plain.wavFile.empty());
+    EXPECT_FALSE(plain.echo);
     ASSERT_TRUE(parseTextArguments({"--help", "--nosound", "-aa", ""}, plain, error));
     EXPECT_TRUE(plain.help);
     EXPECT_EQ(plain.audioApi, "");

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -60,7 +65,7 @@ inline std::vector<std::string> everyKindScript(std::uint32_t seed) {
         lines.push_back(std::string(kind % 2 ? "PLAY " : "drop ") + names[kind]);
         lines.push_back(std::string("drop ") + names[kind]);  // carried no more
     }
-    for (const char* line : {"walk home", "what now", "", "go north", "help", "quit", "QUIT ", "", "take pad"})
+    for (const char* line : {"walk home", "what now", "", "go north", "help", "quit", "QUIT now", "", "take pad"})
         lines.push_back(line);
     return lines;
 }
@@ -75,3 +80,27 @@ inline std::string transcriptOf(AudioSingleton& engine, const std::vector<std::s
             break;
     return out.str();
 }
+
+/// The names in folder, sorted.
+inline std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// A folder of its own for each test, removed with everything in it afterwards.
+class TemporaryFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tindlebay-text-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string path(const std::string& name) const { return folder + "/" + name; }
+
+    std::string folder;
+};
