@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "audio/HostApiNames.h"
-#include "audio/JackClientShim.h"
+#include "audio/SoundLibraries.h"
 
 namespace {
 
@@ -75,6 +75,7 @@ struct OpenedStream {
 OpenedStream openStream(const StreamRequest& request, std::ostream& out) {
     OpenedStream opened;
     opened.rate = request.rate;
+    SoundLibraries::silence();
     if (Pa_Initialize() != paNoError) {
         out << "PortAudioDevice Error: Could not initialise." << std::endl;
         return opened;
@@ -135,26 +136,14 @@ OpenedStream openStream(const StreamRequest& request, std::ostream& out) {
     return opened;
 }
 
-// Stops (or, for a dead stream, aborts) and closes the stream, then shuts PortAudio
-// down. May take long or never return when the host API hangs: helper threads only.
+// Stops (or, for a dead stream, aborts: nothing is left to drain) and closes the stream,
+// then shuts PortAudio down. May take long while a sound server is held up: helper
+// threads only.
 void closeStream(PaStream* stream, bool dead) {
-    if (!dead) {
-        Pa_StopStream(stream);
-    } else {
-        // A JACK stream whose server died waits for a notice that came before the wait
-        // began: deliver it again until the abort returns.
-        std::atomic<bool> aborted{false};
-        std::thread waker([&aborted] {
-            while (!aborted.load()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                if (!aborted.load())
-                    JackClientShim::wakeClients();
-            }
-        });
+    if (dead)
         Pa_AbortStream(stream);
-        aborted = true;
-        waker.join();
-    }
+    else
+        Pa_StopStream(stream);
     Pa_CloseStream(stream);
     Pa_Terminate();
 }
@@ -201,9 +190,14 @@ namespace {
 // a new one until that works or the device asks it to quit.
 void revive(std::shared_ptr<PortAudioDevice::Job> job, PaStream* dead, StreamRequest request, double retrySeconds) {
     closeStream(dead, true);
-    while (!job->waitForQuit(0.0)) {
+    for (bool first = true; !job->waitForQuit(0.0); first = false) {
+        // A whole start probes every device. The first try goes ahead (a server that was
+        // only held up is back by now); later ones take a cheap look first, which keeps
+        // a long wait cheap.
         std::ostringstream out;
-        const OpenedStream opened = openStream(request, out);
+        const OpenedStream opened = first || SoundLibraries::defaultOutputMayOpen(request.api)
+                                        ? openStream(request, out)
+                                        : OpenedStream{};
         if (opened.stream) {
             std::unique_lock lock(job->mutex);
             if (!job->quit) {

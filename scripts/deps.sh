@@ -9,8 +9,13 @@ packages=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
   libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
-  portaudio19-dev libxrandr-dev
+  libxrandr-dev
+  # PortAudio is built from Debian's source with the project's patches
+  # (scripts/build-portaudio.sh): fetching and patching it, and what it links.
+  dpkg-dev patch libasound2-dev libjack-jackd2-dev
 )
+# -DTINDLEBAY_SYSTEM_PORTAUDIO=ON links the system's PortAudio instead.
+[ "${TINDLEBAY_SYSTEM_PORTAUDIO:-}" = ON ] && packages+=(portaudio19-dev)
 mode=${1:-run}
 if [ "$mode" = package ] || [ "$mode" = test ]; then
   packages+=(dpkg-dev file)
@@ -34,6 +39,7 @@ if [ "$mode" = test ]; then
   packages+=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool x11-apps x11-xserver-utils imagemagick jackd2
+    pipewire pipewire-bin wireplumber pipewire-alsa dbus
     ffmpeg python3 python3-pil
     clang libclang-rt-14-dev desktop-file-utils
     lintian appstream

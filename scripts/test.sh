@@ -7,8 +7,9 @@
 #   3. Windows: cross-built with mingw-w64, packaged as an archive and an NSIS
 #      installer, and installed, played and uninstalled under Wine;
 #   4. the same suite built with AddressSanitizer + UndefinedBehaviorSanitizer;
-#   5. what the audio and main threads share, and the audio device's helper threads,
-#      built with ThreadSanitizer;
+#   5. what the audio and main threads share, the audio device's helper threads, and
+#      the device with the real PortAudio on a JACK server killed and held up, built
+#      with ThreadSanitizer;
 #   6. the libFuzzer targets: their corpora replayed, then a bounded fuzzing run.
 # Any failure or sanitizer report fails the command.
 #
@@ -55,7 +56,8 @@ cmake --build build-asan -j "$jobs"
 # runtime, which must come first). The script tests (lower-case names) drive the real
 # game through bash, xdotool and cmake, which must not inherit that preload: there the
 # game runs with every memory check but leak detection, which the first pass covers.
-# The long play measures real-time behaviour and is left to the plain build.
+# The long play measures real-time behaviour and is left to the plain build; the
+# twenty held-up JACK servers (two minutes and more) run in the plain and TSan builds.
 dri_driver=$(find /usr/lib -name swrast_dri.so 2>/dev/null | head -n 1)
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -63,15 +65,16 @@ headless env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri_driver" \
   ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^[a-z]+\.'
 headless env ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -R '^[a-z]+\.' -E '^longplay\.'
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -R '^[a-z]+\.' \
+  -E '^longplay\.|^audio\.SoundServerCycles\.jackStall'
 
 stage "ThreadSanitizer on what the threads share"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_SANITIZE=thread \
   -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan -j "$jobs" --target sharing_tests util_tests audio_device_tests
+cmake --build build-tsan -j "$jobs" --target sharing_tests util_tests audio_device_tests sound_device_harness
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure \
-  -R '^(Sharing|RandomGenerator|StreamRevival|PortAudioDevice(Names|Test))\.'
+  -R '^(Sharing|RandomGenerator|StreamRevival|PortAudioDevice(Names|Test))\.|^audio\.SoundServerCycles\.jack'
 
 stage "fuzzing"
 scripts/fuzz.sh

@@ -1,14 +1,8 @@
 #include "FakePortAudio.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-
-// The JACK library's registration function, as the device's JACK shim defines it.
-extern "C" void jack_on_shutdown(void* client, void (*handler)(void*), void* argument);
-extern "C" int jack_client_close(void* client);
 
 namespace {
 // The fake's side of the threads: what guards the machine, and what stop and abort
@@ -16,34 +10,14 @@ namespace {
 struct Sync {
     std::mutex mutex;
     std::condition_variable changed;
-    bool shutdownNoticed = false;
     bool released = false;
 } threads;
 
 int streamToken;
-int jackClient;
-bool clientRegistered = false;
 
 void record(const std::string& call) {
     std::lock_guard lock(threads.mutex);
     fakePortAudio().calls.push_back(call);
-}
-
-bool hasJack(const FakePortAudio& fake) {
-    return std::any_of(fake.hostApis.begin(), fake.hostApis.end(),
-                       [](const PaHostApiInfo& api) { return api.type == paJACK; });
-}
-
-/// A test program that also loads the real libjack (through the real PortAudio linked
-/// beside the fake) would have the shim hand this made-up client to JACK itself, so
-/// the JACK client is only played where no real one can be reached.
-bool realJackLoaded() { return dlsym(RTLD_DEFAULT, "jack_client_open") != nullptr; }
-
-// What PortAudio's JACK host API registers: a notice that the server is gone.
-void jackShutdown(void*) {
-    std::lock_guard lock(threads.mutex);
-    threads.shutdownNoticed = true;
-    threads.changed.notify_all();
 }
 
 // Stop and abort: wait as the real library would.
@@ -52,10 +26,6 @@ void waitLikePortAudio() {
     std::unique_lock lock(threads.mutex);
     if (fake.hangs)
         threads.changed.wait(lock, [] { return threads.released; });
-    if (fake.serverDead) {
-        threads.shutdownNoticed = false; // the first notice came before anyone waited
-        threads.changed.wait(lock, [] { return threads.shutdownNoticed; });
-    }
 }
 } // namespace
 
@@ -71,7 +41,6 @@ void resetFakePortAudio() {
     fake.hostApis = {{1, paALSA, "ALSA", 2, 0, 1}, {1, paOSS, "OSS", 0, paNoDevice, paNoDevice}};
     fake.devices = {{2, "capture", 0, 2, 0, 0.01, 0.01, 0.04, 0.04, 44100.0},
                     {2, "playback", 0, 0, 2, 0.01, 0.01, 0.05, 0.0625, 44100.0}};
-    threads.shutdownNoticed = false;
     threads.released = false;
 }
 
@@ -99,29 +68,15 @@ extern "C" {
 PaError Pa_Initialize(void) {
     record("Pa_Initialize");
     FakePortAudio& fake = fakePortAudio();
-    bool registerJack = false;
-    PaError result;
-    {
-        std::lock_guard lock(threads.mutex);
-        ++fake.initializeCount;
-        if (fake.onInitialize)
-            fake.onInitialize(fake, fake.initializeCount);
-        result = fake.initializeResult;
-        registerJack = result == paNoError && hasJack(fake) && !realJackLoaded();
-    }
-    if (registerJack) {
-        jack_on_shutdown(&jackClient, jackShutdown, nullptr);
-        clientRegistered = true;
-    }
-    return result;
+    std::lock_guard lock(threads.mutex);
+    ++fake.initializeCount;
+    if (fake.onInitialize)
+        fake.onInitialize(fake, fake.initializeCount);
+    return fake.initializeResult;
 }
 
 PaError Pa_Terminate(void) {
     record("Pa_Terminate");
-    if (clientRegistered) {
-        jack_client_close(&jackClient);
-        clientRegistered = false;
-    }
     return paNoError;
 }
 

@@ -28,12 +28,8 @@ struct FakePortAudio {
     std::function<void(FakePortAudio&, int attempt)> onInitialize;
     int initializeCount = 0;
 
-    /// Like PortAudio's JACK host API: while a JACK host API is listed, Pa_Initialize
-    /// registers a shutdown handler with jack_on_shutdown and Pa_Terminate closes the
-    /// client; Pa_AbortStream and Pa_StopStream wait until that handler is called, as
-    /// they do after the server died and its notice has come and gone.
-    bool serverDead = false;
-    /// Pa_StopStream and Pa_AbortStream hang until releaseHang().
+    /// Pa_StopStream and Pa_AbortStream hang until releaseHang(), as they do on a sound
+    /// server that is held up (stopped, swapped out).
     bool hangs = false;
 
     // What the last Pa_OpenStream was given.

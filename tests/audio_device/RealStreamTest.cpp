@@ -100,18 +100,28 @@ TEST_F(PortAudioDeviceStream, CallbacksArriveUntilStopAndTheDeviceRestarts) {
 }
 
 TEST_F(PortAudioDeviceStream, AHealthyStreamIsNeverTakenForDead) {
+    // The device's watch runs on a clock of our own, moved on a tenth of a second per
+    // look only once the real stream has asked for another buffer: fifty stall limits
+    // pass, each with buffers in it, whatever the scheduler does to either thread.
+    double clockSeconds = 0.0;
     PortAudioDevice::Timing timing;
     timing.stallSeconds = 0.2;
+    timing.clock = [&clockSeconds] { return clockSeconds; };
     device.setTiming(timing);
     device.setAudioApi("ALSA");
     ASSERT_TRUE(device.start());
     testing::internal::CaptureStdout();
-    for (int i = 0; i < 100; ++i) {
+    int looks = 0;
+    for (; looks < 100 && device.isPlaying(); ++looks) {
+        const long seen = receiver.calls.load();
+        if (!waitFor([&] { return receiver.calls.load() > seen; }))
+            break;
+        clockSeconds += 0.1;
         device.update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(device.isPlaying());
+    EXPECT_EQ(looks, 100) << "the stream stopped asking for buffers";
     device.stop();
 }
 

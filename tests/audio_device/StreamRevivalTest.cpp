@@ -35,7 +35,9 @@ protected:
         PortAudioDevice::Timing timing;
         timing.stallSeconds = 1.0;
         timing.retrySeconds = 0.002;
-        timing.stopSeconds = 0.2;
+        // Long enough for a helper thread to run on a loaded machine; only a hanging
+        // PortAudio makes stop wait it out.
+        timing.stopSeconds = 2.0;
         timing.clock = [this] { return clockSeconds; };
         device.setTiming(timing);
         device.setCallback(&receiver);
@@ -89,9 +91,14 @@ protected:
     PortAudioDevice device;
 };
 
-// A machine on which no attempt to open the stream again can work.
+// A machine on which no attempt to open the stream again can work: PortAudio starts
+// but finds no audio interface, so each attempt ends with Pa_Terminate (a stop may
+// come before or after the first attempt, which follows the dead stream at once).
 void noSoundAnyMore(FakePortAudio& fake) {
-    fake.onInitialize = [](FakePortAudio& f, int) { f.initializeResult = paInternalError; };
+    fake.onInitialize = [](FakePortAudio& f, int) {
+        f.hostApis.clear();
+        f.devices.clear();
+    };
 }
 
 TEST_F(StreamRevival, NoticesADeadStreamOnceAndCarriesOnSilently) {
@@ -171,13 +178,9 @@ TEST_F(StreamRevival, ComesBackByItself) {
         {"a JACK server of the same name returns; meanwhile ALSA is not taken instead",
          "JACK",
          [](FakePortAudio& f) { addJackServer(f); },
-         [](FakePortAudio& f) {
-             f.serverDead = true;
-             f.activeResult = 0;
-         },
+         [](FakePortAudio& f) { f.activeResult = 0; },
          [](FakePortAudio& f, int attempt) {
              f.hostApis.resize(2);
-             f.serverDead = false;
              f.activeResult = 1;
              if (attempt >= 3)
                  addJackServer(f);
@@ -241,7 +244,6 @@ TEST_F(StreamRevival, StopDuringTheWaitForSoundEndsItAtOnce) {
     addJackServer(fake);
     startOn("JACK");
     fake.onInitialize = [](FakePortAudio& f, int) { f.hostApis.resize(2); }; // the server never returns
-    fake.serverDead = true;
     fake.activeResult = 0;
     EXPECT_EQ(update(), stopped);
     EXPECT_TRUE(waitFor([] { return callsSnapshot().size() > 6; })) << "a few attempts";
@@ -256,10 +258,9 @@ TEST_F(StreamRevival, StopDuringTheWaitForSoundEndsItAtOnce) {
     EXPECT_EQ(callsSnapshot(), calls) << "no attempt after the stop";
 }
 
-TEST_F(StreamRevival, AStreamThatDiedUnnoticedIsAbortedWithoutWaitingOnItsServer) {
+TEST_F(StreamRevival, AStreamThatDiedUnnoticedIsAbortedNotDrained) {
     addJackServer(fake);
     startOn("JACK");
-    fake.serverDead = true;
     fake.activeResult = 0;
     testing::internal::CaptureStdout();
     device.stop();
@@ -274,7 +275,7 @@ TEST_F(StreamRevival, StopGivesUpOnAHangingStreamAndTheNextStartWaitsForIt) {
     testing::internal::CaptureStdout();
     device.stop();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "PortAudioDevice Error: Stream did not stop.\n");
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "stop came back";
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10)) << "stop came back";
     EXPECT_FALSE(device.isStarted());
 
     // PortAudio is still busy with the old stream: a start must not touch it.

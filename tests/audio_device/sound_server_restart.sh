@@ -7,7 +7,8 @@
 #   3. a new server of the same name starts; within five seconds of it accepting
 #      clients the game's ports are on it, connected, and its buffers flow again;
 #   4. that server is stopped; "exit" returns to the title screen, and Escape there
-#      ends the game with status 0 within one second.
+#      ends the game with status 0 within one second;
+#   5. all along, less than 4 KB went to standard error.
 # Setting-up waits are generous (a loaded machine); the five seconds and the one second
 # are measured as a player would see them.
 #
@@ -36,7 +37,9 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   echo "--- game output ---"
-  grep -v '^ALSA lib' "$work/game.log" 2>/dev/null
+  cat "$work/game.log" 2>/dev/null
+  echo "--- game stderr (start) ---"
+  head -c 2000 "$work/game.err.log" 2>/dev/null
   exit 1
 }
 
@@ -88,11 +91,23 @@ game_connected() {
   [ "$(jack_lsp -c 2>/dev/null | grep -A1 '^PortAudio:out_' | grep -c '^ *system:playback_')" = 2 ]
 }
 stats_field() { grep -v '^#' "$work/stats.txt" | tail -n 1 | awk -v f="$1" '{print $f}'; }
+stats_lines() { grep -c -v '^#' "$work/stats.txt"; }
+stats_lines_beyond() { [ "$(stats_lines)" -gt "$1" ]; }
+frames_beyond() { [ "$(frames)" -gt "$1" ]; }
 frames() { stats_field 2; }
 callbacks() { stats_field 3; }
 said() { grep -c -F -- "$1" "$work/game.log"; }
 stopped_lines() { [ "$(said 'PortAudioDevice Error: Stream stopped.')" = "$1" ]; }
 callbacks_beyond() { [ "$(callbacks)" -gt "$1" ]; }
+# Waits until keys sent so far were handled: xdotool returns once the X server has
+# them, the game takes every pending event before it draws a frame, and it writes a
+# stats line after a frame about once a second, so a second new line comes after at
+# least one whole pass of its loop.
+handled() {
+  local lines
+  lines=$(stats_lines)
+  wait_for 20 stats_lines_beyond $((lines + 1)) || fail "the game stopped drawing"
+}
 typed() {
   # SDL 1.2 drops the second of two identical keys arriving within ~5 ms.
   xdotool type --delay 40 -- "$1"
@@ -100,7 +115,7 @@ typed() {
 }
 
 start_server
-TINDLEBAY_STATS=$work/stats.txt "$game" -win -w 640 -h 360 -aa JACK > "$work/game.log" 2>&1 &
+TINDLEBAY_STATS=$work/stats.txt "$game" -win -w 640 -h 360 -aa JACK > "$work/game.log" 2> "$work/game.err.log" &
 game_pid=$!
 focus() {
   local window
@@ -109,8 +124,9 @@ focus() {
 }
 wait_for 60 focus || fail "no visible window titled Tindlebay to focus"
 wait_for 30 game_connected || fail "the game's stream never reached the JACK server"
+wait_for 30 test -s "$work/stats.txt" || fail "no stats from the game"
 xdotool key --delay 40 Return  # the adventure
-sleep 1
+handled
 
 # 1-2: the server crashes; the game goes on without it.
 kill_server KILL
@@ -119,10 +135,8 @@ wait_for 10 stopped_lines 1 ||
 before=$(frames)
 typed "go north"
 typed "take bass"
-sleep 1.5
-after=$(frames)
-[ -n "$before" ] && [ -n "$after" ] && [ "$after" -gt $((before + 20)) ] ||
-  fail "the game stopped drawing without its server (frames $before, then $after)"
+wait_for 20 frames_beyond $((before + 20)) ||
+  fail "the game stopped drawing without its server (frames $before, then $(frames))"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended without its server"
 
 # 3: a new server of the same name; the music comes back by itself.
@@ -141,7 +155,7 @@ kill_server TERM
 wait_for 10 stopped_lines 2 ||
   fail "no line about the second stopped stream"
 typed "exit"
-sleep 1
+handled
 # Taken once the key is sent: xdotool's own start-up on a busy machine is no part of
 # the game's time. A watchdog ends a game that hangs.
 xdotool key Escape
@@ -157,4 +171,8 @@ kill "$watchdog" 2>/dev/null
 echo "the game ended $(seconds "$took") s after Escape, status $status"
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ "$took" -le 1000 ] || fail "the game took $(seconds "$took") s to end after Escape, more than one"
+# The sound libraries' own chatter (ALSA's device probes, JACK's failed connections
+# while the server was away) is kept off the terminal.
+errors=$(stat -c %s "$work/game.err.log")
+[ "$errors" -lt 4096 ] || fail "$errors bytes on stderr"
 echo "PASS"

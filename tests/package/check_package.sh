@@ -18,6 +18,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 lintian --fail-on error,warning --display-info --pedantic "$deb" || fail "lintian"
 
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: cannot unpack $deb"; exit 1; }
+# PortAudio is linked in, patched: the system's library must not be what the game gets.
+depends=$(dpkg-deb -f "$deb" Depends)
+case $depends in *libportaudio*) fail "the package depends on the system's PortAudio: $depends" ;; esac
+grep -q '^Files: third_party/patches/portaudio19/' "$root/usr/share/doc/tindlebay/copyright" ||
+  fail "the copyright file has no paragraph for PortAudio"
 id=com.vantlow.tindlebay
 desktop=$root/usr/share/applications/$id.desktop
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <portaudio.h>
+
+/// What the device needs from the sound libraries under PortAudio, beyond PortAudio
+/// itself. On Linux those are ALSA and JACK; elsewhere both operations are trivial.
+namespace SoundLibraries {
+
+/// Sends the libraries' own messages nowhere, for the rest of the process. ALSA and
+/// JACK print on standard error about every device PortAudio probes (dozens of lines
+/// at each start on a machine without a sound card) and about every server they
+/// cannot reach, and the device probes at each start and at each retry while its
+/// sound server is away: a steady stream on a terminal or in the desktop's journal.
+/// The game says what went wrong with the sound in its own one-line messages instead.
+/// Call before PortAudio is initialised; any thread, any number of times.
+void silence();
+
+/// A cheap look at whether the host API's default output could be opened again (its
+/// JACK server answers, ALSA's default device opens): a few milliseconds, where a
+/// whole PortAudio start probes every device and costs about a hundred. False only
+/// when it certainly could not; true where there is no cheaper look than a start.
+/// Any thread, while no PortAudio session is open.
+bool defaultOutputMayOpen(PaHostApiTypeId api);
+
+} // namespace SoundLibraries

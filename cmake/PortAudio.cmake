@@ -1,0 +1,42 @@
+# PortAudio, as target Tindlebay::PortAudio.
+#
+# By default it is Debian's portaudio19 source with the project's patches
+# (third_party/patches/portaudio19), built once by scripts/build-portaudio.sh into the
+# cache outside the build folder and linked statically: the system's 19.6 loops for
+# ever when PipeWire or a USB device goes away, and waits for ever on a JACK server
+# that is gone. TINDLEBAY_SYSTEM_PORTAUDIO links the system's library instead, for
+# distributions whose PortAudio has those fixes.
+option(TINDLEBAY_SYSTEM_PORTAUDIO "Link the system's PortAudio instead of the project's patched build" OFF)
+
+# The libraries under PortAudio, whose own logging the game keeps off the terminal.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
+  pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
+endif()
+
+if(TINDLEBAY_SYSTEM_PORTAUDIO)
+  pkg_check_modules(PORTAUDIO REQUIRED IMPORTED_TARGET portaudio-2.0)
+  add_library(Tindlebay::PortAudio INTERFACE IMPORTED GLOBAL)
+  target_link_libraries(Tindlebay::PortAudio INTERFACE PkgConfig::PORTAUDIO)
+else()
+  file(GLOB portaudio_patches CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/third_party/patches/portaudio19/*.patch)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${portaudio_patches} ${PROJECT_SOURCE_DIR}/scripts/build-portaudio.sh)
+  # Built with the C flags of this build (e.g. Debian's hardening flags for the package).
+  execute_process(
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-portaudio.sh --cflags "${CMAKE_C_FLAGS}"
+    OUTPUT_VARIABLE portaudio_output
+    RESULT_VARIABLE portaudio_result)
+  if(NOT portaudio_result EQUAL 0)
+    message(FATAL_ERROR "Building PortAudio failed (scripts/build-portaudio.sh); "
+      "-DTINDLEBAY_SYSTEM_PORTAUDIO=ON uses the system's library instead")
+  endif()
+  string(STRIP "${portaudio_output}" portaudio_output)
+  string(REGEX REPLACE ".*\n" "" portaudio_prefix "${portaudio_output}")
+  message(STATUS "PortAudio (patched, static): ${portaudio_prefix}")
+  add_library(Tindlebay::PortAudio STATIC IMPORTED GLOBAL)
+  set_target_properties(Tindlebay::PortAudio PROPERTIES
+    IMPORTED_LOCATION ${portaudio_prefix}/lib/libportaudio.a
+    INTERFACE_INCLUDE_DIRECTORIES ${portaudio_prefix}/include)
+  target_link_libraries(Tindlebay::PortAudio INTERFACE PkgConfig::ALSA PkgConfig::JACK m Threads::Threads)
+endif()
