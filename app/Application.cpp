@@ -15,6 +15,7 @@
 #include "graphics/BuiltinImages.h"
 #include "graphics/ImageDecoder.h"
 #include "graphics/OpenGLDrawer.h"
+#include "util/Platform.h"
 
 Application::Application(const std::vector<std::string>& args, StateFactory stateFactory)
     : states(std::move(stateFactory)) {
@@ -32,7 +33,8 @@ Application::Application(const std::vector<std::string>& args, StateFactory stat
 
     // Without a display SDL 1.2 would fall back to drawing in the terminal (and
     // write escape codes into our output); the game wants a real window or nothing.
-    setenv("SDL_VIDEODRIVER", "x11", 0);
+    if (const std::string driver = platform::videoDriver(); !driver.empty())
+        platform::setEnvironment("SDL_VIDEODRIVER", driver.c_str(), false);
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         // Help needs no window: give it even where there is no display.
         if (std::find(args.begin(), args.end(), "--help") != args.end()) {

@@ -1,14 +1,10 @@
 #include "app/Settings.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "util/FilePath.h"
+#include "util/Platform.h"
 
 namespace {
 
@@ -51,27 +47,17 @@ bool readInt(const std::string& text, int& value) {
 }
 
 std::string settingsFolder() {
-    std::string base;
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    if (configHome && *configHome)
-        base = configHome;
-    else if (home && *home)
-        base = FilePath::join(home, ".config");
-    if (base.empty()) {
+    const std::optional<std::string> base = platform::applicationDataFolder();
+    if (!base) {
         printLine("Error: Could not find Application Data directory.");
         return ".Vantlow";
     }
-    // A fresh account may have no config folder yet; the Vantlow folder needs it.
-    if (!FilePath::exists(base))
-        mkdir(base.c_str(), 0700);
-
-    const std::string path = FilePath::join(base, "Vantlow");
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0)
+    const std::string path = FilePath::join(*base, "Vantlow");
+    const platform::PathStatus status = platform::pathStatus(path);
+    if (status.found())
         return path;
-    if (errno == ENOENT || errno == ENOTDIR) {
-        if (mkdir(path.c_str(), 0700) == 0)
+    if (status.kind == platform::PathStatus::Kind::Missing) {
+        if (platform::createDirectory(path))
             printLine("Created " + path + " path.");
     } else {
         printLine("Could not create " + path + " path.");
@@ -122,14 +108,22 @@ void Settings::load(const std::function<std::optional<ScreenSize>()>& screenSize
         writeDefaults(*size);
     }
 
-    std::ifstream in(file, std::ios::binary);
+    std::FILE* in = platform::openForReading(file);
     // A folder opens like a file on Linux and then reads as nothing at all.
     if (!in || FilePath::isDirectory(file)) {
+        if (in)
+            std::fclose(in);
         if (FilePath::exists(file))
             printLine("Could not read " + file);
         return;
     }
-    applyLines(*this, in);
+    std::string text;
+    char chunk[4096];
+    while (const size_t got = std::fread(chunk, 1, sizeof chunk, in))
+        text.append(chunk, got);
+    std::fclose(in);
+    std::istringstream lines(text);
+    applyLines(*this, lines);
 }
 
 std::string Settings::defaultText(ScreenSize size) {
@@ -139,8 +133,8 @@ std::string Settings::defaultText(ScreenSize size) {
 
 void Settings::writeDefaults(ScreenSize size) {
     const std::string file = settingsFile();
-    // "x": never truncate a file that appeared meanwhile.
-    std::FILE* out = std::fopen(file.c_str(), "wbx");
+    // Never truncate a file that appeared meanwhile.
+    std::FILE* out = platform::createNewFile(file);
     if (!out) {
         printLine("Could not create " + file);
         return;

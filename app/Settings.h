@@ -6,10 +6,12 @@
 
 #include "app/ScreenSize.h"
 
-/// The per-user settings folder: $XDG_CONFIG_HOME/Vantlow, else ~/.config/Vantlow,
-/// created (one level, plus the config folder itself when missing) with the line
-/// "Created <path> path.". With neither variable set it prints "Error: Could not
-/// find Application Data directory." and returns ".Vantlow" (relative, not created).
+/// The per-user settings folder: the application-data folder's Vantlow
+/// (platform::applicationDataFolder: $XDG_CONFIG_HOME/Vantlow, else ~/.config/Vantlow
+/// on Linux; the roaming AppData folder's Vantlow on Windows), created (one level)
+/// with the line "Created <path> path." when missing. When the system names no such
+/// folder it prints "Error: Could not find Application Data directory." and returns
+/// ".Vantlow" (relative, not created).
 std::string settingsFolder();
 
 /// Start-up values kept between runs in settingsFolder()/Vantlow.conf: seven lines

@@ -1,3 +1,6 @@
+// SDL's header renames main on Windows, where SDL's own start-up code calls it.
+#include <SDL/SDL.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -5,8 +8,10 @@
 #include "app/Application.h"
 #include "app/FatalError.h"
 #include "game/GameStates.h"
+#include "util/Platform.h"
 
 int main(int argc, char** argv) {
+    platform::keepLineEndsAsWritten();
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         Application application(args, gameStates());

@@ -7,23 +7,13 @@
 #include <sstream>
 #include <thread>
 
+#include "audio/HostApiNames.h"
 #include "audio/SoundLibraries.h"
 
 namespace {
 
-struct ApiName {
-    const char* name;
-    PaHostApiTypeId type;
-};
-
-// Looked up in this order; the first exact (case-sensitive) match wins.
-constexpr ApiName apiNames[] = {
-    {"DirectSound", paDirectSound}, {"ASIO", paASIO}, {"MME", paMME},   {"ALSA", paALSA},
-    {"JACK", paJACK},               {"OSS", paOSS},   {"CoreAudio", paCoreAudio},
-};
-
 const char* nameOfApi(PaHostApiTypeId type) {
-    for (const ApiName& entry : apiNames)
+    for (const HostApiName& entry : hostApiNames())
         if (entry.type == type)
             return entry.name;
     return "unknown";
@@ -257,7 +247,8 @@ void PortAudioDevice::setSampleRate(double rate) {
 
 void PortAudioDevice::setAudioApi(const std::string& name) {
     hostApiType = paDirectSound;
-    for (const ApiName& entry : apiNames) {
+    // The first exact (case-sensitive) match wins.
+    for (const HostApiName& entry : hostApiNames()) {
         if (name == entry.name) {
             hostApiType = entry.type;
             return;

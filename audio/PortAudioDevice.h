@@ -50,8 +50,10 @@ public:
     void setCallback(PortAudioCallback* receiver);
     void setChannels(int input, int output);
     void setSampleRate(double rate);
-    /// "DirectSound", "ASIO", "MME", "ALSA", "JACK", "OSS", "CoreAudio"; anything else
-    /// selects DirectSound, which on Linux falls back to the default host API.
+    /// "DirectSound", "ASIO", "MME", "ALSA", "JACK", "OSS", "CoreAudio" (and "WASAPI" on
+    /// Windows, see hostApiNames); anything else selects DirectSound. A host API that
+    /// is not there (DirectSound on Linux, ASIO in our Windows build) falls back to
+    /// PortAudio's default one with a line saying so.
     void setAudioApi(const std::string& name);
     /// Takes effect for what follows (tests use short times and their own clock).
     void setTiming(const Timing& timing);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "game/CommandInterpreter.h"
+#include "util/Platform.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ AdventureModel::Outcome AdventureModel::execute(const std::string& typed) {
     case Command::Kind::time: {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
-        if (localtime_r(&now, &local))
+        if (platform::localTime(now, local))
             responseText = asctimeText(local);
         break;
     }

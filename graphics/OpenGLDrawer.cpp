@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "graphics/BuiltinImages.h"
+#include "util/Platform.h"
 
 OpenGLDrawer::OpenGLDrawer(std::int16_t virtualWidth, std::int16_t virtualHeight)
     : Drawer(virtualWidth, virtualHeight) {
@@ -58,7 +59,7 @@ bool OpenGLDrawer::initialise(std::uint16_t width, std::uint16_t height, bool fu
     if (fullscreen)
         flags |= SDL_FULLSCREEN;
     else
-        setenv("SDL_VIDEO_CENTERED", "1", 1);
+        platform::setEnvironment("SDL_VIDEO_CENTERED", "1", true);
     SDL_Surface* screen = SDL_SetVideoMode(width, height, 0, flags);
     hasContext = screen != nullptr;
     // Without a window there is no GL context to talk to: every GL step below

@@ -81,9 +81,25 @@ fi
 
 echo "debian-source.sh: fetching $spec from Debian's archive" >&2
 apt-get "${apt_private[@]}" -q update >&2
-(cd "$cache/downloads" && apt-get "${apt_private[@]}" -q --download-only source "$spec" >&2)
+fetch() { (cd "$cache/downloads" && apt-get "${apt_private[@]}" -q --download-only source "$1" >&2); }
+if ! fetch "$spec"; then
+  # A mirror may list a security update whose files it does not carry: with no version
+  # asked for, the other versions it lists are tried, newest first.
+  [ -z "$want_version" ] || exit 1
+  fetched=
+  for version in $(apt-cache "${apt_private[@]}" showsrc "$package" 2>/dev/null |
+                   sed -n 's/^Version: //p' | sort -u -r -V); do
+    echo "debian-source.sh: trying $package=$version" >&2
+    if fetch "$package=$version"; then fetched=$version; break; fi
+  done
+  [ -n "$fetched" ] || { echo "debian-source.sh: no version of $package could be fetched" >&2; exit 1; }
+  want_version=$fetched
+fi
 
 dsc=$(ls -t "$cache/downloads/${package}_"*.dsc | head -n 1)
+if [ -n "$want_version" ]; then
+  dsc=$(grep -l -x "Version: $want_version" "$cache/downloads/${package}_"*.dsc | head -n 1)
+fi
 version=$(sed -n 's/^Version: //p' "$dsc")
 tree=$cache/trees/${package}_$version
 rm -rf "$tree"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tindlebay needs to build, run and test, when missing.
-# Usage: scripts/deps.sh [run|package|test]   (package adds what building the Debian
-# package needs; test adds that and the test-only packages)
+# Usage: scripts/deps.sh [run|package|windows|test]   (package adds what building the
+# Debian package needs; windows what cross-building and packaging for Windows needs; test
+# adds all of that and the test-only packages)
 set -euo pipefail
 
 packages=(
@@ -19,9 +20,24 @@ mode=${1:-run}
 if [ "$mode" = package ] || [ "$mode" = test ]; then
   packages+=(dpkg-dev file)
 fi
-if [ "$mode" = test ]; then
+if [ "$mode" = windows ] || [ "$mode" = test ]; then
+  # The -posix compilers have std::thread; the third-party libraries are built from
+  # Debian's source packages (dpkg-dev) with autotools; NSIS makes the installer.
   packages+=(
-    libgtest-dev libgmock-dev libbenchmark-dev
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+    autoconf automake libtool make patch dpkg-dev nsis zip unzip
+  )
+fi
+if [ "$mode" = test ]; then
+  # Wine runs the Windows build: its X and GL libraries are only recommended, and
+  # libasound2-plugins carries ALSA's jack device the sound is recorded through.
+  packages+=(
+    wine wine64 libxrandr2 libxi6 libxcursor1 libxrender1 libxxf86vm1 libxcomposite1
+    libxinerama1 libxfixes3 libgl1 libasound2-plugins
+  )
+  # googletest's sources are built with mingw-w64 for the Windows platform tests.
+  packages+=(
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool x11-apps x11-xserver-utils imagemagick jackd2
     pipewire pipewire-bin wireplumber pipewire-alsa dbus
     ffmpeg python3 python3-pil

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds Tindlebay with its tests (installing what they need) and runs every test
-# headless, in five stages:
+# headless, in six stages:
 #   1. the plain build: every unit, pixel, end-to-end, install and long-play test;
 #   2. the Debian package: built, checked by lintian and the metadata validators, and
 #      the game run from it unpacked;
-#   3. the same suite built with AddressSanitizer + UndefinedBehaviorSanitizer;
-#   4. what the audio and main threads share, the audio device's helper threads, and
+#   3. Windows: cross-built with mingw-w64, packaged as an archive and an NSIS
+#      installer, and installed, played and uninstalled under Wine;
+#   4. the same suite built with AddressSanitizer + UndefinedBehaviorSanitizer;
+#   5. what the audio and main threads share, the audio device's helper threads, and
 #      the device with the real PortAudio on a JACK server killed and held up, built
 #      with ThreadSanitizer;
-#   5. the libFuzzer targets: their corpora replayed, then a bounded fuzzing run.
+#   6. the libFuzzer targets: their corpora replayed, then a bounded fuzzing run.
 # Any failure or sanitizer report fails the command.
 #
 # Xvfb runs with -noreset: otherwise it resets whenever its last client leaves, and a
@@ -33,6 +35,16 @@ stage "Debian package"
 # would reopen a redirected log file and truncate it.
 deb=$(scripts/package.sh | tee >(cat >&2) | tail -n 1)
 headless tests/package/check_package.sh "$deb"
+
+stage "Windows"
+# The third-party libraries are cross-built once and cached (minutes cold, seconds warm);
+# the check plays the game under Wine against the plain build's title screen and text.
+windows_start=$SECONDS
+# The platform layer's own tests first: they need none of the libraries.
+tests/windows/run_platform_tests.sh
+windows_files=$(scripts/package-windows.sh | tee >(cat >&2) | tail -n 2)
+tests/windows/check_windows.sh "$(sed -n 2p <<<"$windows_files")" "$(sed -n 1p <<<"$windows_files")" build
+echo "Windows stage: $((SECONDS - windows_start)) s"
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_SANITIZE=address,undefined \

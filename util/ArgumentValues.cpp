@@ -1,9 +1,9 @@
 #include "util/ArgumentValues.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "util/FilePath.h"
+#include "util/Platform.h"
 
 bool nextFlagValue(const std::vector<std::string>& args, std::size_t& i, const std::vector<std::string>& valueFlags,
                    std::string& error) {
@@ -29,8 +29,8 @@ bool parseSeed(const std::string& text, std::uint32_t& seed, std::string& error)
 
 bool findDataDirectory(const std::string& given, std::string& folder, std::string& error) {
     folder = given.empty() ? FilePath::executableDirectory() : given;
-    std::error_code ignored;
-    if (std::filesystem::is_directory(folder, ignored))
+    // Asked of the platform layer: it takes the folder as UTF-8 on every system.
+    if (platform::pathStatus(folder).kind == platform::PathStatus::Kind::Directory)
         return true;
     error = "data folder \"" + folder + "\" not found";
     return false;

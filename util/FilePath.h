@@ -5,7 +5,8 @@
 
 /// The few file-system questions the game asks, as static operations without state.
 ///
-/// Paths are narrow 8-bit strings with "/" as the separator. Every operation is
+/// Paths are UTF-8 strings with the system's separator ("/" on Linux, a backslash on
+/// Windows; see util/Platform.h for what each system is asked). Every operation is
 /// synchronous, runs on the caller's thread (the main thread in the game) and never
 /// throws: a missing path gives false, 0 or an empty string.
 class FilePath {
@@ -26,7 +27,7 @@ public:
     /// Empty when it cannot be determined.
     static std::string executableDirectory();
 
-    /// folder + "/" + name, with no check or normalisation.
+    /// folder + separator + name, with no check or normalisation.
     static std::string join(const std::string& folder, const std::string& name);
 
     /// Text after the last full stop, or the whole path when it has none. Empty
@@ -37,12 +38,13 @@ public:
     /// empty or not a folder.
     static int countEntries(const std::string& folder);
 
-    /// folder + "/" + the name of the index-th entry (0-based, "." and ".." skipped)
+    /// folder + separator + the name of the index-th entry (0-based, "." and ".." skipped)
     /// in the order the file system lists them; empty when there is no such entry.
     static std::string entryAt(const std::string& folder, int index);
 
     /// The folders tried for fonts before the game's own fonts/ folder, in order:
     /// $XDG_DATA_HOME/fonts (else ~/.local/share/fonts), ~/.fonts,
-    /// /usr/local/share/fonts and /usr/share/fonts/truetype.
+    /// /usr/local/share/fonts and /usr/share/fonts/truetype on Linux;
+    /// %SystemDrive%\Windows\Fonts on Windows.
     static std::vector<std::string> systemFontDirectories();
 };

@@ -1,0 +1,3 @@
+#include "audio/HostApiNames.h"
+
+std::span<const HostApiName> hostApiNames() { return listedHostApiNames; }
