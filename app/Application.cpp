@@ -5,20 +5,20 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <utility>
 
 #include "app/CommandLine.h"
 #include "app/FatalError.h"
 #include "app/Settings.h"
 #include "audio/AudioSingleton.h"
 #include "audio/DeviceSettings.h"
-#include "game/TextAdventure.h"
-#include "game/TitleScreen.h"
 #include "graphics/BuiltinImages.h"
 #include "graphics/ImageDecoder.h"
 #include "graphics/OpenGLDrawer.h"
 #include "util/Platform.h"
 
-Application::Application(const std::vector<std::string>& args) {
+Application::Application(const std::vector<std::string>& args, StateFactory stateFactory)
+    : states(std::move(stateFactory)) {
     Settings settings;
     settings.load();
 
@@ -62,7 +62,9 @@ Application::Application(const std::vector<std::string>& args) {
     drawer->initialise(static_cast<std::uint16_t>(windowWidth), static_cast<std::uint16_t>(windowHeight),
                        values.fullscreen, values.antialiasing);
 
-    currentState = std::make_unique<TitleScreen>(this);
+    // The first state (the game's title screen) builds the audio engine.
+    if (const auto first = states.makers.find(states.first); first != states.makers.end())
+        currentState = first->second(this);
 
     SDL_JoystickEventState(SDL_ENABLE);
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
@@ -165,13 +167,12 @@ void Application::dispatchEvent(const SDL_Event& event) {
 
 void Application::switchState(std::string name, std::string parameter) {
     (void)parameter;
-    if (name == "TextAdventure") {
-        currentState.reset();
-        currentState = std::make_unique<TextAdventure>(this);
-    } else if (name == "TitleScreen") {
-        currentState.reset();
-        currentState = std::make_unique<TitleScreen>(this);
-    }
+    const auto maker = states.makers.find(name);
+    if (maker == states.makers.end())
+        return;
+    // The old state goes first: two states never exist at once.
+    currentState.reset();
+    currentState = maker->second(this);
 }
 
 namespace {

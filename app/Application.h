@@ -13,6 +13,7 @@
 
 #include "app/GameState.h"
 #include "app/InputCode.h"
+#include "app/StateFactory.h"
 #include "audio/PortAudioCallback.h"
 #include "audio/PortAudioDevice.h"
 #include "graphics/Drawer.h"
@@ -23,7 +24,7 @@
 ///
 /// Construction (main thread): settings file, action table, SDL (timer, video,
 /// joystick), caption "Tindlebay", start-up values from the flags or (with no
-/// argument) the settings, the drawer and its window, the first state (a
+/// argument) the settings, the drawer and its window, the first state (the game's
 /// TitleScreen, which builds the audio engine), joysticks, the audio device
 /// (started unless sound is off), the mouse cursor hidden. Throws FatalError when
 /// SDL cannot be initialised or after printing the help text.
@@ -52,8 +53,9 @@
 /// A file that cannot be opened gives one line on standard output and no statistics.
 class Application : public PortAudioCallback {
 public:
-    /// args: the command-line arguments without the program name.
-    explicit Application(const std::vector<std::string>& args);
+    /// args: the command-line arguments without the program name; states: the game's
+    /// states, of which states.first becomes the first current state.
+    Application(const std::vector<std::string>& args, StateFactory states);
     ~Application() override;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -63,8 +65,9 @@ public:
     void run();
     /// Ends run after the current batch of events.
     void quit() { quitRequested = true; }
-    /// Replaces the current state by a new "TextAdventure" or "TitleScreen"
-    /// (the old one is destroyed first); any other name changes nothing.
+    /// Replaces the current state by a new one of the states given at construction
+    /// ("TitleScreen", "TextAdventure"; the old one is destroyed first); any other
+    /// name, or one differing in letter case, changes nothing.
     void switchState(std::string name, std::string parameter);
 
     /// Clears frameCount stereo frames, then lets the audio engine add its mix.
@@ -163,6 +166,7 @@ private:
     std::map<InputCode, std::string> actionNames;
     std::vector<SDL_Joystick*> joysticks;
     std::unique_ptr<Drawer> drawer;
+    StateFactory states;
     std::unique_ptr<GameState> currentState;
     // Measuring runs (TINDLEBAY_QUIT_AFTER_FRAMES=N) quit after N presented frames; 0 = never.
     unsigned long quitAfterFrames = 0;

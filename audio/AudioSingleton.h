@@ -8,6 +8,7 @@
 
 #include "audio/PolyphonicSynth.h"
 #include "audio/SequencerCursor.h"
+#include "audio/StepWriter.h"
 #include "audio/Synthesizer.h"
 
 /// The process-wide audio engine: turns the 8 x 16 step table into samples at a fixed
@@ -24,10 +25,9 @@
 /// nothing, takes no lock, does no I/O and never waits. setStep, clearSteps and
 /// setCallback run on the main thread; each cell is a relaxed atomic and the listener
 /// an atomic pointer, so a change takes effect at the next step that reads it.
-class AudioSingleton : public SequencerCursor::Callback {
+class AudioSingleton : public SequencerCursor::Callback, public StepWriter {
 public:
-    static constexpr int trackCount = 8;
-    static constexpr int stepCount = 16;
+    // trackCount (8) and stepCount (16) come with StepWriter.
     static constexpr int pitchCount = 8;
 
     /// Told on the audio thread each time the 16-step loop wraps to step 0 (not at the
@@ -62,11 +62,11 @@ public:
 
     /// Sets cell [track][step] to value, or to -1 when it already holds value.
     /// Out-of-range track or step is ignored. Main thread.
-    void setStep(int track, int step, int value);
+    void setStep(int track, int step, int value) override;
     /// Current value of a cell (-1 when out of range).
-    int step(int track, int step) const;
+    int step(int track, int step) const override;
     /// Sets all 128 cells to -1. Main thread.
-    void clearSteps();
+    void clearSteps() override;
     /// Registers the loop listener (not owned); null unregisters. Main thread. When it
     /// returns, the previous listener is no longer being called, so a listener may
     /// unregister in its destructor and be deleted.

@@ -1,26 +1,30 @@
-// The adventure's command interpreter on a world: typed lines (any bytes) or key
-// presses run against a TextAdventure, checking after every command that the world
-// keeps its rules and the engine's melodic tracks keep mirroring it.
+// The adventure's command interpreter: typed lines (any bytes) or key presses run
+// against the adventure alone (a plain step table, a generator of its own: no
+// engine, no display), checking after every command that the world keeps its rules
+// and the table's melodic tracks keep mirroring it.
 //
-// The adventure is built without an Application: this file stands in for the two
-// GameState operations that reach the application. Leaving destroys the adventure
-// inside switchState, as the application does, so a command that touched its object
-// after leaving is caught by the address sanitizer.
+// A leaving command ends the adventure as the game does: the model is destroyed at
+// once, so a command that touched it after leaving is caught by the address
+// sanitizer, and the adventure's end silences the items before the next begins.
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 
 #include "FuzzSupport.h"
-#include "app/GameState.h"
-#include "audio/AudioSingleton.h"
-#include "game/TextAdventure.h"
+#include "audio/StepWriter.h"
+#include "game/AdventureModel.h"
 #include "util/RandomGenerator.h"
 
 namespace {
 
-TextAdventure* current = nullptr;
+StepCells steps;
+std::optional<RandomGenerator> generator;
+std::optional<AdventureModel> current;
+/// The line being typed in key mode, as on the adventure screen.
+std::string typed;
 
 constexpr int keyBackspace = 8;
 constexpr int keyReturn = 13;
@@ -28,20 +32,6 @@ constexpr int keyEscape = 27;
 constexpr int kinds = AdventureWorld::kindCount;
 constexpr int columns = AdventureWorld::columnCount;
 constexpr int rows = AdventureWorld::rowCount;
-
-} // namespace
-
-void GameState::switchState(const std::string& name, const std::string&) {
-    FUZZ_CHECK(this == current, "only the current adventure switches");
-    FUZZ_CHECK(name == "TitleScreen", "the adventure only ever goes back to the title screen");
-    delete current;
-    current = nullptr;
-    AudioSingleton::instance().clearSteps();  // what the new title screen does first
-}
-
-void GameState::quit() { FUZZ_CHECK(false, "the adventure never ends the program"); }
-
-namespace {
 
 bool startsWithVerb(const std::string& line, std::initializer_list<const char*> verbs) {
     for (const char* verb : verbs)
@@ -84,11 +74,10 @@ int itemsOfKind(const AdventureWorld& world, int kind) {
 std::set<std::pair<int, int>> silenced;
 
 void checkMirror(const AdventureWorld& world) {
-    const AudioSingleton& engine = AudioSingleton::instance();
     for (int kind = 0; kind < kinds; ++kind)
         for (int column = 0; column < columns; ++column) {
             const int row = world.itemRows[kind][column];
-            const int step = engine.step(kind, column);
+            const int step = steps.step(kind, column);
             if (silenced.count({kind, column}))
                 FUZZ_CHECK(step == -1 && row >= 0, "a doubled drop silences its step");
             else
@@ -105,10 +94,21 @@ void checkWorld(const AdventureWorld& world) {
             FUZZ_CHECK(row >= -1 && row < rows, "a cell holds a row or -1");
 }
 
+/// Ends the current adventure, if any, as the game does.
+void endAdventure() {
+    current.reset();
+    typed.clear();
+    AdventureModel::silenceItems(steps);
+    for (int track = 0; track < StepWriter::trackCount; ++track)
+        for (int step = 0; step < StepWriter::stepCount; ++step)
+            FUZZ_CHECK(steps.step(track, step) == -1, "the end of an adventure silences every step");
+}
+
 void startAdventure() {
-    AudioSingleton::instance().clearSteps();
+    endAdventure();
     silenced.clear();
-    current = new TextAdventure(nullptr);
+    current.emplace(steps, *generator);
+    current->begin();
     const AdventureWorld& world = current->getWorld();
     int items = 0;
     for (int kind = 0; kind < kinds; ++kind) {
@@ -152,7 +152,6 @@ void checkCommand(const AdventureWorld& before, const std::string& line) {
     FUZZ_CHECK(kindsChanged <= 1, "one command changes at most one kind");
     if (kindsChanged > 0)
         FUZZ_CHECK(current->getResponseText().empty(), "a pick-up or drop that happens gives no answer");
-    FUZZ_CHECK(current->getInputLine().empty(), "the typed line is emptied after a command");
     checkMirror(after);
 }
 
@@ -160,54 +159,48 @@ void checkCommand(const AdventureWorld& before, const std::string& line) {
 void runLine(const std::string& line) {
     const AdventureWorld before = current->getWorld();
     const bool leaves = leavesAdventure(line);
-    current->setInputLine(line);
-    current->executeCommand();
-    if (!current) {
-        FUZZ_CHECK(leaves, "only a leaving command goes back to the title screen");
+    if (current->execute(line) == AdventureModel::Outcome::left) {
+        FUZZ_CHECK(leaves, "only a leaving command ends the adventure");
+        FUZZ_CHECK(current->getWorld() == before, "leaving changes nothing");
         startAdventure();
         return;
     }
-    FUZZ_CHECK(!leaves, "a leaving command goes back to the title screen");
+    FUZZ_CHECK(!leaves, "a leaving command ends the adventure");
     checkCommand(before, line);
 }
 
+/// One key as the adventure screen takes it: Escape leaves (the screen's own
+/// action), every other key edits the typed line or, for Return, runs it.
 void pressKey(int symbol) {
-    KeyRecord key{};
-    key.sym = static_cast<SDLKey>(symbol);
     if (symbol == keyEscape) {
-        current->actionPressed("Escape", key);
-        FUZZ_CHECK(!current, "Escape goes back to the title screen");
         startAdventure();
         return;
     }
-    if (symbol == keyReturn) {
-        const std::string line = current->getInputLine();
-        // Keys only ever type what the screen accepts.
-        for (const char c : line)
-            FUZZ_CHECK(TextAdventure::typedCharacter(static_cast<unsigned char>(c)) == c, "typeable characters only");
-        runLine(line);
-        return;
-    }
     const AdventureWorld before = current->getWorld();
-    std::string expected = current->getInputLine();
+    std::string expected = typed;
     if (symbol == keyBackspace) {
         if (!expected.empty())
             expected.pop_back();
-    } else if (const char typed = TextAdventure::typedCharacter(symbol)) {
-        expected += typed;
+    } else if (const char character = AdventureModel::typedCharacter(symbol)) {
+        expected += character;
     }
-    current->actionPressed("", key);
-    FUZZ_CHECK(current && current->getWorld() == before, "typing changes nothing but the line");
-    FUZZ_CHECK(current->getInputLine() == expected, "each key types at most one character");
+    if (AdventureModel::pressKey(typed, symbol)) {
+        FUZZ_CHECK(symbol == keyReturn, "only Return runs the line");
+        FUZZ_CHECK(typed == expected, "Return leaves the line as it is");
+        // Keys only ever type what the screen accepts.
+        for (const char c : typed)
+            FUZZ_CHECK(AdventureModel::typedCharacter(static_cast<unsigned char>(c)) == c, "typeable characters only");
+        const std::string line = typed;
+        typed.clear();
+        runLine(line);
+        return;
+    }
+    FUZZ_CHECK(symbol != keyReturn, "Return runs the line");
+    FUZZ_CHECK(current->getWorld() == before, "typing changes nothing but the line");
+    FUZZ_CHECK(typed == expected, "each key types at most one character");
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    AudioSingleton::setDataDirectory(TINDLEBAY_FUZZ_DATA_DIR);
-    AudioSingleton::instance();
-    return 0;
-}
 
 // Input: a mode byte (bit 0: key presses instead of lines; bit 1: a layout from the
 // input instead of a placed one), four bytes of random state, for bit 1 sixty-six
@@ -218,16 +211,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const bool keys = data[0] & 1;
     const bool layout = data[0] & 2;
-    RandomGenerator::instance().setState(std::uint32_t(data[1]) | std::uint32_t(data[2]) << 8 |
-                                         std::uint32_t(data[3]) << 16 | std::uint32_t(data[4]) << 24);
+    generator.emplace(std::uint32_t(data[1]) | std::uint32_t(data[2]) << 8 | std::uint32_t(data[3]) << 16 |
+                      std::uint32_t(data[4]) << 24);
     std::size_t at = 5;
     startAdventure();
 
     if (layout) {
         constexpr std::size_t layoutBytes = kinds * columns + 2;
         if (size - at < layoutBytes) {
-            delete current;
-            current = nullptr;
+            endAdventure();
             return 0;
         }
         AdventureWorld world;
@@ -252,7 +244,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& line : splitAt(rest, '\n'))
             runLine(line);
     }
-    delete current;
-    current = nullptr;
+    endAdventure();
     return 0;
 }

@@ -20,8 +20,6 @@ AdventureResources& resources() {
     return shared;
 }
 
-constexpr int keyBackspace = 8;
-constexpr int keyReturn = 13;
 constexpr int blinkCycleLast = 30;
 constexpr int blinkShownAbove = 15;
 
@@ -79,13 +77,6 @@ void TextAdventure::actionPressed(const std::string& action, const KeyRecord& ke
     }
     // Whatever the key is bound to, its symbol alone decides (space types a space
     // although it is the "Action" key).
-    const int symbol = key.sym;
-    if (symbol == keyBackspace) {
-        if (!inputLine.empty())
-            inputLine.pop_back();
-    } else if (symbol == keyReturn) {
+    if (AdventureModel::pressKey(inputLine, key.sym))
         executeCommand();  // may destroy this object: nothing may follow
-    } else if (const char typed = typedCharacter(symbol)) {
-        inputLine += typed;
-    }
 }

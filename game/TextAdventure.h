@@ -9,7 +9,8 @@
 /// The adventure screen: holds a world of 16 x 8 rooms whose items are the notes of
 /// the four melodic tracks, shows the room, the inventory, the answer to the last
 /// command and the line being typed, and runs a command when Return is pressed.
-/// The world, its texts and the interpreter are an AdventureModel on the engine.
+/// The world, its texts, the interpreter and the typed line's editing are an
+/// AdventureModel writing into the engine's step table.
 ///
 /// Every new adventure places its items at random and writes them into the
 /// engine's step table (which the title screen has just emptied); picking an item
@@ -31,11 +32,6 @@ public:
     /// Audio thread; nothing on screen follows the music.
     void loopStarted() override {}
 
-    /// Empties the world and places 8 bass, 1 pad, 8 hi and 2 duck items, one per
-    /// column per kind, writing each into the engine.
-    void placeItems() { model.placeItems(); }
-    void describeRoom() { model.describeRoom(); }
-    void describeInventory() { model.describeInventory(); }
     /// Runs the typed line as one command. May switch back to the title screen,
     /// which destroys this object.
     void executeCommand();
@@ -45,11 +41,6 @@ public:
     const std::string& getInventoryText() const { return model.getInventoryText(); }
     const std::string& getResponseText() const { return model.getResponseText(); }
     const std::string& getInputLine() const { return inputLine; }
-    /// Replaces the typed line (for tests and tools; a player types key by key).
-    void setInputLine(const std::string& line) { inputLine = line; }
-    /// Replaces the whole world, brings engine tracks 0 to 3 in line with it and
-    /// describes it again (for tests and tools that need a known layout).
-    void loadWorld(const AdventureWorld& layout) { model.loadWorld(layout); }
 
     /// The character a key symbol types, or 0 for keys that type nothing.
     static char typedCharacter(int keySymbol) { return AdventureModel::typedCharacter(keySymbol); }

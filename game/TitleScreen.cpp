@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "audio/AudioSingleton.h"
+#include "game/AdventureModel.h"
 #include "game/ScreenBackdrop.h"
 #include "graphics/BuiltinImages.h"
 #include "graphics/Drawer.h"
@@ -24,7 +25,7 @@ TitleTextures& textures() {
 
 TitleScreen::TitleScreen(Application* application) : GameState(application) {
     // Every adventure starts from an empty table, and the title stays quiet.
-    AudioSingleton::instance().clearSteps();
+    AdventureModel::silenceItems(AudioSingleton::instance());
 }
 
 TitleScreen::~TitleScreen() = default;

@@ -24,9 +24,9 @@ bool TerminalSession::handleLine(const std::string& line) {
     if (model->execute(typed) == AdventureModel::Outcome::left) {
         // What the game does on its way back to the title screen: the adventure is
         // gone and the items' parts fall silent.
-        lastLoop = engineTable();
+        lastLoop = stepTableOf(engine);
         model.reset();
-        engine.clearSteps();
+        AdventureModel::silenceItems(engine);
         out << overLine << "\n\n" << std::flush;
         return true;
     }
@@ -49,12 +49,4 @@ void TerminalSession::printText(const std::string& text) {
         out << '\n';
 }
 
-StepTable TerminalSession::engineTable() const {
-    StepTable table;
-    for (int track = 0; track < AudioSingleton::trackCount; ++track)
-        for (int step = 0; step < AudioSingleton::stepCount; ++step)
-            table[track][step] = engine.step(track, step);
-    return table;
-}
-
-StepTable TerminalSession::loopToKeep() const { return model ? engineTable() : lastLoop; }
+StepTable TerminalSession::loopToKeep() const { return model ? stepTableOf(engine) : lastLoop; }

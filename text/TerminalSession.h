@@ -6,7 +6,7 @@
 
 #include "audio/AudioSingleton.h"
 #include "game/AdventureModel.h"
-#include "tools/OfflineRender.h"
+#include "audio/StepTable.h"
 
 /// The adventure in a terminal, line by line: what tindlebay-text does with each line
 /// of its input, apart from reading it. Plain lines only, so a screen reader speaks
@@ -45,7 +45,6 @@ private:
     void startAdventure();
     void printAdventure();
     void printText(const std::string& text);
-    StepTable engineTable() const;
 
     AudioSingleton& engine;
     std::ostream& out;

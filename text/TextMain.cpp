@@ -10,9 +10,11 @@
 #include "audio/PortAudioCallback.h"
 #include "audio/PortAudioDevice.h"
 #include "audio/SequencerCursor.h"
+#include "audio/StepTable.h"
+#include "audio/WavFile.h"
 #include "text/TerminalSession.h"
 #include "text/TextOptions.h"
-#include "tools/OfflineRender.h"
+#include "util/ArgumentValues.h"
 #include "util/Platform.h"
 #include "util/RandomGenerator.h"
 
@@ -134,10 +136,7 @@ int main(int argc, char** argv) {
     // Played again from the top by an engine of its own, with the pitches and patches
     // that played: after the stream stopped, and never on the audio thread.
     AudioSingleton replay(dataDirectory, engine.pitchTable());
-    for (int track = 0; track < AudioSingleton::trackCount; ++track)
-        for (int step = 0; step < AudioSingleton::stepCount; ++step)
-            if (loop[track][step] >= 0)
-                replay.setStep(track, step, loop[track][step]);  // fresh table: one write sets it
+    writeStepTable(replay, loop);
     if (!writeWavFile(
             wav, options.wavFile, [&](float* buffer, int frames) { replay.process(buffer, frames); },
             SequencerCursor::framesOfPasses(2), {512}, error))

@@ -1,6 +1,6 @@
 #include "text/TextOptions.h"
 
-#include "tools/OfflineRender.h"
+#include "util/ArgumentValues.h"
 
 bool parseTextArguments(const std::vector<std::string>& args, TextOptions& options, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {

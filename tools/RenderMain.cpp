@@ -4,7 +4,10 @@
 #include <iostream>
 
 #include "audio/AudioSingleton.h"
+#include "audio/StepTable.h"
+#include "audio/WavFile.h"
 #include "tools/OfflineRender.h"
+#include "util/ArgumentValues.h"
 #include "util/RandomGenerator.h"
 
 namespace {
@@ -33,9 +36,7 @@ int main(int argc, char** argv) {
     if (!findDataDirectory(options.dataDirectory, dataDirectory, error))
         return fail(error, 2);
 
-    StepTable table;
-    for (auto& track : table)
-        track.fill(-1);
+    StepTable table = emptyStepTable();
     if (!options.stepsFile.empty() && !readStepTable(options.stepsFile, table, error))
         return fail(error, 2);
 
@@ -48,11 +49,7 @@ int main(int argc, char** argv) {
         RandomGenerator::instance().setState(*options.seed);
     AudioSingleton::setDataDirectory(dataDirectory);
     AudioSingleton& engine = AudioSingleton::instance();
-    // The table is fresh (all -1), so one toggling write sets each cell.
-    for (int track = 0; track < 8; ++track)
-        for (int step = 0; step < 16; ++step)
-            if (table[track][step] >= 0)
-                engine.setStep(track, step, table[track][step]);
+    writeStepTable(engine, table);
 
     if (!writeWavFile(
             out, options.outputFile, [&](float* buffer, int frames) { engine.process(buffer, frames); },

@@ -15,6 +15,9 @@ class RandomGenerator {
 public:
     /// The process-wide generator, created on the first call. Thread-safe.
     static RandomGenerator& instance();
+    /// A generator of its own starting at state seed, for tests that must not share
+    /// the process-wide one; the game draws only from instance().
+    explicit RandomGenerator(std::uint32_t seed) : state_(seed) {}
 
     /// One draw: a float in [0, 1], both ends included.
     float randomUnit();

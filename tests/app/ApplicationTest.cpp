@@ -8,6 +8,7 @@
 
 #include "app/FatalError.h"
 #include "audio/AudioSingleton.h"
+#include "game/GameStates.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ SDL_Event quitEvent() {
 std::unique_ptr<Application> windowedApplication(int width = 320, int height = 240) {
     testing::internal::CaptureStdout();
     auto application = std::make_unique<Application>(std::vector<std::string>{
-        "-win", "-w", std::to_string(width), "-h", std::to_string(height), "-ns"});
+        "-win", "-w", std::to_string(width), "-h", std::to_string(height), "-ns"}, gameStates());
     testing::internal::GetCapturedStdout();
     return application;
 }
@@ -152,6 +153,46 @@ TEST(Application, SwitchStateByExactName) {
     EXPECT_EQ(application->state()->name(), "TextAdventure");
 }
 
+TEST(Application, StatesComeFromTheFactoryTheOldOneGoingFirst) {
+    // States that log their life, so the order of making and destroying shows.
+    std::vector<std::string> log;
+    class Logged : public GameState {
+    public:
+        Logged(Application* application, std::string name, std::vector<std::string>& log)
+            : GameState(application), label(std::move(name)), log(log) {
+            log.push_back("make " + label);
+        }
+        ~Logged() override { log.push_back("destroy " + label); }
+        void draw(Drawer&) override {}
+        std::string name() override { return label; }
+
+    private:
+        std::string label;
+        std::vector<std::string>& log;
+    };
+    StateFactory states;
+    states.first = "B";
+    for (const char* name : {"A", "B"})
+        states.makers[name] = [&log, name](Application* application) {
+            return std::make_unique<Logged>(application, name, log);
+        };
+    testing::internal::CaptureStdout();
+    auto application = std::make_unique<Application>(std::vector<std::string>{"-win", "-w", "320", "-h", "240", "-ns"},
+                                                     states);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(application->state(), nullptr);
+    EXPECT_EQ(application->state()->name(), "B");
+
+    application->switchState("a", "");
+    application->switchState("C", "");
+    application->switchState("A", "");
+    application->switchState("A", "");
+    EXPECT_EQ(application->state()->name(), "A");
+    application.reset();
+    const std::vector<std::string> expected = {"make B", "destroy B", "make A", "destroy A", "make A", "destroy A"};
+    EXPECT_EQ(log, expected);
+}
+
 TEST(Application, LaterEventsOfABatchGoToTheNewState) {
     auto application = windowedApplication();
     // 'a' starts the adventure; Escape then reaches the adventure, which goes back
@@ -232,7 +273,7 @@ TEST(Application, FramePacing) {
 TEST(Application, HelpThrowsALineEndAndOpensNoWindow) {
     testing::internal::CaptureStdout();
     try {
-        Application application({"-w", "800", "--help"});
+        Application application({"-w", "800", "--help"}, gameStates());
         FAIL() << "no FatalError";
     } catch (const FatalError& error) {
         EXPECT_EQ(error.message(), "\n");

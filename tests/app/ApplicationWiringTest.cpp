@@ -49,7 +49,7 @@ protected:
     /// Starts the application; returns what it printed.
     std::string start(const std::vector<std::string>& args) {
         testing::internal::CaptureStdout();
-        application = std::make_unique<Application>(args);
+        application = std::make_unique<Application>(args, gameStates());
         return testing::internal::GetCapturedStdout();
     }
 

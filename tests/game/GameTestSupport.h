@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "AdventureTestSupport.h"
 #include "app/Application.h"
 #include "app/FatalError.h"
 #include "audio/AudioSingleton.h"
+#include "game/GameStates.h"
 #include "game/TextAdventure.h"
 #include "graphics/Drawer.h"
 
@@ -139,7 +141,8 @@ inline RecordingDrawer& runDrawer() {
 /// A real application in a small window without sound (the suite runs under Xvfb).
 inline std::unique_ptr<Application> smallApplication() {
     try {
-        return std::make_unique<Application>(std::vector<std::string>{"-win", "-w", "320", "-h", "240", "-ns"});
+        return std::make_unique<Application>(std::vector<std::string>{"-win", "-w", "320", "-h", "240", "-ns"},
+                                             gameStates());
     } catch (const FatalError& error) {
         throw std::runtime_error("the application did not start: " + error.message());
     }
@@ -176,29 +179,6 @@ inline TextAdventure& startAdventure(Application& application) {
 }
 
 /// Engine tracks 0 to 3 as a table like AdventureWorld::itemRows.
-inline std::array<std::array<int, 16>, 4> melodicSteps() {
-    std::array<std::array<int, 16>, 4> cells{};
-    for (int track = 0; track < 4; ++track)
-        for (int step = 0; step < 16; ++step)
-            cells[track][step] = AudioSingleton::instance().step(track, step);
-    return cells;
-}
+inline std::array<std::array<int, 16>, 4> melodicSteps() { return melodicSteps(AudioSingleton::instance()); }
 
-inline bool stepTableEmpty() {
-    for (int track = 0; track < 8; ++track)
-        for (int step = 0; step < 16; ++step)
-            if (AudioSingleton::instance().step(track, step) != -1)
-                return false;
-    return true;
-}
-
-inline void PrintTo(const AdventureWorld& world, std::ostream* out) {
-    *out << "player (" << world.playerColumn << ", " << world.playerRow << ") carrying";
-    for (const bool carried : world.carrying)
-        *out << ' ' << carried;
-    for (const auto& rows : world.itemRows) {
-        *out << " |";
-        for (const int row : rows)
-            *out << ' ' << row;
-    }
-}
+inline bool stepTableEmpty() { return stepTableEmpty(AudioSingleton::instance()); }

@@ -1,11 +1,13 @@
-// Typed lines against the answer, the world change and the step-table change.
+// Typed lines against the answer, the world change and the step-table change, on
+// the adventure alone: a plain step table and a generator of the test's own.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <functional>
 
-#include "GameTestSupport.h"
+#include "AdventureTestSupport.h"
+#include "game/AdventureModel.h"
 #include "game/CommandInterpreter.h"
 #include "util/RandomGenerator.h"
 
@@ -32,26 +34,22 @@ AdventureWorld fixtureWorld(int column, int row, std::initializer_list<Kind> car
 
 class Interpreter : public testing::Test {
 protected:
-    void SetUp() override {
-        application = smallApplication();
-        adventure = &startAdventure(*application);
-    }
-    void TearDown() override { application.reset(); }
+    void SetUp() override { adventure.begin(); }
 
-    /// Runs line as the command; returns the reply index the generator would have
-    /// given, so random answers can be checked without guessing.
+    /// Runs line as the command; returns the reply the generator would have given,
+    /// so random answers can be checked without guessing.
     const char* run(const std::string& line, std::uint32_t seed = 12345) {
-        RandomGenerator& random = RandomGenerator::instance();
         random.setState(seed);
         const char* predicted = randomReplies[random.randomInt(20)];
         random.setState(seed);
-        adventure->setInputLine(line);
-        adventure->executeCommand();
+        outcome = adventure.execute(line);
         return predicted;
     }
 
-    std::unique_ptr<Application> application;
-    TextAdventure* adventure = nullptr;
+    StepCells steps;
+    RandomGenerator random{12345};
+    AdventureModel adventure{steps, random};
+    AdventureModel::Outcome outcome = AdventureModel::Outcome::stayed;
 };
 
 const std::array<const char*, 20> replyTexts = {
@@ -165,22 +163,21 @@ TEST_F(Interpreter, TypedLinesChangeTheWorldTheAnswerAndTheMusic) {
         AdventureWorld expected = before;
         if (c.change)
             c.change(expected);
-        adventure->loadWorld(before);
+        adventure.loadWorld(before);
 
         const std::uint32_t seed = 777;
         const char* predicted = run(c.line, seed);
 
-        ASSERT_EQ(application->state(), adventure);
-        EXPECT_EQ(adventure->getResponseText(), c.response ? c.response : predicted);
-        EXPECT_EQ(adventure->getWorld(), expected);
-        EXPECT_EQ(melodicSteps(), expected.itemRows);
-        EXPECT_EQ(adventure->getRoomDescription(), roomDescriptionOf(expected));
-        EXPECT_EQ(adventure->getInventoryText(), inventoryTextOf(expected));
-        EXPECT_EQ(adventure->getInputLine(), "");
+        ASSERT_EQ(outcome, AdventureModel::Outcome::stayed);
+        EXPECT_EQ(adventure.getResponseText(), c.response ? c.response : predicted);
+        EXPECT_EQ(adventure.getWorld(), expected);
+        EXPECT_EQ(melodicSteps(steps), expected.itemRows);
+        EXPECT_EQ(adventure.getRoomDescription(), roomDescriptionOf(expected));
+        EXPECT_EQ(adventure.getInventoryText(), inventoryTextOf(expected));
         if (c.response) {
-            EXPECT_EQ(RandomGenerator::instance().state(), seed) << "only a random reply draws";
+            EXPECT_EQ(random.state(), seed) << "only a random reply draws";
         } else {
-            EXPECT_EQ(RandomGenerator::instance().state(), seed + 1) << "a random reply draws exactly once";
+            EXPECT_EQ(random.state(), seed + 1) << "a random reply draws exactly once";
         }
     }
 }
@@ -188,46 +185,74 @@ TEST_F(Interpreter, TypedLinesChangeTheWorldTheAnswerAndTheMusic) {
 TEST_F(Interpreter, RandomRepliesAreTheTwentyTextsByIndex) {
     std::array<bool, 20> seen{};
     for (std::uint32_t seed = 0; seed < 2000; ++seed) {
-        RandomGenerator::instance().setState(seed);
-        const int index = RandomGenerator::instance().randomInt(20);
+        random.setState(seed);
+        const int index = random.randomInt(20);
         if (seen[index])
             continue;
         seen[index] = true;
         run("what now", seed);
-        EXPECT_EQ(adventure->getResponseText(), replyTexts[index]) << "reply " << index;
+        EXPECT_EQ(adventure.getResponseText(), replyTexts[index]) << "reply " << index;
     }
     for (int index = 0; index < 20; ++index)
         EXPECT_TRUE(seen[index]) << "no seed below 2000 gives reply " << index;
 }
 
-TEST_F(Interpreter, LeavingCommandsReturnToASilentTitleScreen) {
-    for (const char* line : {"go home", "walk home", "jump home", "exit", "quit", "goodbye", "QUIT"}) {
+TEST_F(Interpreter, LeavingCommandsEndTheAdventureChangingNothingAndItsEndSilencesTheItems) {
+    for (const char* line : {"go home", "walk home", "jump home", "exit", "quit", "goodbye", "QUIT", "Go Home"}) {
         SCOPED_TRACE(line);
-        adventure = &startAdventure(*application);
-        ASSERT_FALSE(stepTableEmpty());
-        run(line);
-        ASSERT_NE(application->state(), nullptr);
-        EXPECT_EQ(application->state()->name(), "TitleScreen");
-        EXPECT_TRUE(stepTableEmpty());
-        EXPECT_FALSE(application->isQuitRequested());
+        StepCells table;
+        AdventureModel model(table, random);
+        model.begin();
+        const AdventureWorld before = model.getWorld();
+        const auto notes = melodicSteps(table);
+        const std::string room = model.getRoomDescription();
+        const std::uint32_t state = random.state();
+
+        EXPECT_EQ(model.execute(line), AdventureModel::Outcome::left);
+        EXPECT_EQ(model.getWorld(), before);
+        EXPECT_EQ(melodicSteps(table), notes) << "the notes stay until the adventure's end silences them";
+        EXPECT_EQ(model.getRoomDescription(), room);
+        EXPECT_EQ(random.state(), state) << "leaving draws nothing";
+
+        AdventureModel::silenceItems(table);
+        EXPECT_TRUE(stepTableEmpty(table));
     }
 }
 
+TEST(AdventureModel, DrawsFromTheProcessWideGeneratorUnlessGivenOne) {
+    StepCells steps;
+    RandomGenerator& shared = RandomGenerator::instance();
+    shared.setState(99);
+    AdventureModel sharing(steps);
+    sharing.begin();
+    const AdventureWorld placed = sharing.getWorld();
+    EXPECT_NE(shared.state(), 99u);
+
+    StepCells ownSteps;
+    RandomGenerator own(99);
+    const std::uint32_t sharedAfter = shared.state();
+    AdventureModel owning(ownSteps, own);
+    owning.begin();
+    EXPECT_EQ(owning.getWorld(), placed) << "the same seed gives the same layout";
+    EXPECT_EQ(own.state(), sharedAfter);
+    EXPECT_EQ(shared.state(), sharedAfter) << "a model given its own generator leaves the shared one alone";
+}
+
 TEST_F(Interpreter, DroppingOntoTheSameKindInTheSameRoomSilencesItsStepUntilPickedUpAndDroppedAgain) {
-    adventure->loadWorld(fixtureWorld(0, 7, {bass}));
-    ASSERT_EQ(AudioSingleton::instance().step(bass, 0), 7);
+    adventure.loadWorld(fixtureWorld(0, 7, {bass}));
+    ASSERT_EQ(steps.step(bass, 0), 7);
 
     run("drop bass");
-    EXPECT_EQ(adventure->getResponseText(), "");
-    EXPECT_EQ(adventure->getWorld().itemRows[bass][0], 7) << "one bass still lies here";
-    EXPECT_FALSE(adventure->getWorld().carrying[bass]);
-    EXPECT_EQ(AudioSingleton::instance().step(bass, 0), -1) << "the engine's set toggles the note off";
+    EXPECT_EQ(adventure.getResponseText(), "");
+    EXPECT_EQ(adventure.getWorld().itemRows[bass][0], 7) << "one bass still lies here";
+    EXPECT_FALSE(adventure.getWorld().carrying[bass]);
+    EXPECT_EQ(steps.step(bass, 0), -1) << "the engine's set toggles the note off";
 
     run("take bass");
-    EXPECT_EQ(AudioSingleton::instance().step(bass, 0), -1);
+    EXPECT_EQ(steps.step(bass, 0), -1);
     run("drop bass");
-    EXPECT_EQ(AudioSingleton::instance().step(bass, 0), 7);
-    EXPECT_EQ(adventure->getRoomDescription(),
+    EXPECT_EQ(steps.step(bass, 0), 7);
+    EXPECT_EQ(adventure.getRoomDescription(),
               "You are standing in a room. There are 2 doors: North, and East.\nThere is a bass here.");
 }
 
@@ -241,9 +266,9 @@ TEST_F(Interpreter, TimeAnswersTheLocalTimeInTheClassic25CharacterForm) {
         localtime_r(&t, &local);
         possible.push_back(asctimeText(local));
     }
-    EXPECT_THAT(possible, testing::Contains(adventure->getResponseText()));
-    EXPECT_EQ(adventure->getResponseText().size(), 25u);
-    EXPECT_EQ(adventure->getResponseText().back(), '\n');
+    EXPECT_THAT(possible, testing::Contains(adventure.getResponseText()));
+    EXPECT_EQ(adventure.getResponseText().size(), 25u);
+    EXPECT_EQ(adventure.getResponseText().back(), '\n');
 }
 
 TEST(AsctimeText, MatchesTheCLibrarysAsctimeWithEnglishNames) {

@@ -1,17 +1,21 @@
-// A new adventure's random layout, and the world's invariants under any typing.
+// A new adventure's random layout, and the world's invariants under any typing, on
+// the adventure alone: a plain step table and a generator of the test's own.
 #include <gtest/gtest.h>
 
-#include "GameTestSupport.h"
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AdventureTestSupport.h"
+#include "game/AdventureModel.h"
 #include "util/RandomGenerator.h"
 
 namespace {
 
 class Adventure : public testing::Test {
 protected:
-    void SetUp() override { application = smallApplication(); }
-    void TearDown() override { application.reset(); }
-
-    std::unique_ptr<Application> application;
+    StepCells steps;
+    RandomGenerator random{1};
 };
 
 constexpr int placedCounts[4] = {8, 1, 8, 2};
@@ -20,7 +24,7 @@ constexpr int placedCounts[4] = {8, 1, 8, 2};
 /// the player stay on the grid, the drums stay untouched, and the engine plays
 /// exactly the items lying in the world, except a step silenced by dropping an
 /// item onto one of its own kind in the same room.
-void expectInvariants(const TextAdventure& adventure) {
+void expectInvariants(const AdventureModel& adventure, const StepWriter& steps) {
     const AdventureWorld& world = adventure.getWorld();
     ASSERT_GE(world.playerColumn, 0);
     ASSERT_LE(world.playerColumn, 15);
@@ -33,7 +37,7 @@ void expectInvariants(const TextAdventure& adventure) {
             ASSERT_GE(row, -1);
             ASSERT_LE(row, 7);
             items += row >= 0;
-            const int cell = AudioSingleton::instance().step(kind, column);
+            const int cell = steps.step(kind, column);
             ASSERT_TRUE(cell == row || (cell == -1 && row >= 0))
                 << "kind " << kind << " column " << column << ": world " << row << ", engine " << cell;
         }
@@ -41,7 +45,7 @@ void expectInvariants(const TextAdventure& adventure) {
     }
     for (int track = 4; track < 8; ++track)
         for (int step = 0; step < 16; ++step)
-            ASSERT_EQ(AudioSingleton::instance().step(track, step), -1);
+            ASSERT_EQ(steps.step(track, step), -1);
     ASSERT_EQ(adventure.getRoomDescription(), roomDescriptionOf(world));
     ASSERT_EQ(adventure.getInventoryText(), inventoryTextOf(world));
 }
@@ -51,11 +55,11 @@ void expectInvariants(const TextAdventure& adventure) {
 TEST_F(Adventure, NewAdventurePlaces19ItemsOnePerColumnPerKindAndWritesThemAsNotes) {
     for (std::uint32_t seed = 0; seed < 3000; seed += 97) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        application->switchState("TitleScreen", "");
-        RandomGenerator::instance().setState(seed);
-        pressKey(*application, 'a');
-        const TextAdventure* adventure = adventureOf(*application);
-        ASSERT_NE(adventure, nullptr);
+        AdventureModel::silenceItems(steps);
+        random.setState(seed);
+        AdventureModel model(steps, random);
+        model.begin();
+        const AdventureModel* adventure = &model;
         const AdventureWorld& world = adventure->getWorld();
 
         EXPECT_EQ(world.playerColumn, 0);
@@ -70,7 +74,7 @@ TEST_F(Adventure, NewAdventurePlaces19ItemsOnePerColumnPerKindAndWritesThemAsNot
             }
             EXPECT_EQ(placed, placedCounts[kind]) << "kind " << kind;
         }
-        EXPECT_EQ(melodicSteps(), world.itemRows);
+        EXPECT_EQ(melodicSteps(steps), world.itemRows);
         EXPECT_EQ(adventure->getRoomDescription(), roomDescriptionOf(world));
         EXPECT_EQ(adventure->getInventoryText(), "You are carrying:\nnothing");
         EXPECT_EQ(adventure->getResponseText(), "");
@@ -79,14 +83,13 @@ TEST_F(Adventure, NewAdventurePlaces19ItemsOnePerColumnPerKindAndWritesThemAsNot
 
 TEST_F(Adventure, LayoutFollowsTheGeneratorsDrawsColumnThenRowRedrawingTakenColumns) {
     const std::uint32_t seed = 20260101;
-    application->switchState("TitleScreen", "");
-    RandomGenerator::instance().setState(seed);
-    pressKey(*application, 'a');
-    const AdventureWorld placed = adventureOf(*application)->getWorld();
-    const std::uint32_t stateAfter = RandomGenerator::instance().state();
+    random.setState(seed);
+    AdventureModel model(steps, random);
+    model.begin();
+    const AdventureWorld placed = model.getWorld();
+    const std::uint32_t stateAfter = random.state();
 
     // Replay the draws the layout must have consumed, kind by kind.
-    RandomGenerator& random = RandomGenerator::instance();
     random.setState(seed);
     AdventureWorld expected;
     for (int kind = 0; kind < 4; ++kind)
@@ -110,7 +113,7 @@ TEST_F(Adventure, ThousandsOfRandomTypedLinesKeepTheWorldWhole) {
         "exit", "quit", "goodbye", "home", " ", "  ", "(", ")", "-", ".", "0", "9",
     };
     const std::string typeable = " ()-.0123456789abcdefghijklmnopqrstuvwxyz";
-    RandomGenerator::instance().setState(424242);
+    random.setState(424242);
     std::uint32_t noise = 1;
     auto next = [&noise](std::uint32_t n) {
         noise = noise * 1664525u + 1013904223u;
@@ -118,7 +121,18 @@ TEST_F(Adventure, ThousandsOfRandomTypedLinesKeepTheWorldWhole) {
     };
     int leaves = 0;
     int lines = 0;
-    TextAdventure* adventure = &startAdventure(*application);
+    std::optional<AdventureModel> adventure;
+    adventure.emplace(steps, random).begin();
+    // Typed key by key as on the adventure screen; Return runs the line.
+    std::string typed;
+    auto press = [&](int symbol) {
+        if (AdventureModel::pressKey(typed, symbol)) {
+            const AdventureModel::Outcome outcome = adventure->execute(typed);
+            typed.clear();
+            return outcome;
+        }
+        return AdventureModel::Outcome::stayed;
+    };
     for (; lines < 4000; ++lines) {
         std::string line;
         const std::uint32_t length = next(10) == 0 ? next(3000) : next(12);
@@ -131,19 +145,18 @@ TEST_F(Adventure, ThousandsOfRandomTypedLinesKeepTheWorldWhole) {
                     line += ' ';
             }
         }
-        typeKeys(*application, line);
+        for (const char c : line)
+            ASSERT_EQ(press(static_cast<unsigned char>(c)), AdventureModel::Outcome::stayed);
         if (next(7) == 0)
-            pressKey(*application, SDLK_BACKSPACE);
-        pressKey(*application, SDLK_RETURN);
+            press(8);  // Backspace
 
-        if (application->state()->name() == "TitleScreen") {
+        if (press(13) == AdventureModel::Outcome::left) {  // Return
             ++leaves;
-            ASSERT_TRUE(stepTableEmpty());
-            adventure = &startAdventure(*application);
+            AdventureModel::silenceItems(steps);
+            ASSERT_TRUE(stepTableEmpty(steps));
+            adventure.emplace(steps, random).begin();
         }
-        ASSERT_EQ(adventureOf(*application), adventure);
-        ASSERT_EQ(adventure->getInputLine(), "");
-        ASSERT_NO_FATAL_FAILURE(expectInvariants(*adventure)) << "after '" << line << "'";
+        ASSERT_NO_FATAL_FAILURE(expectInvariants(*adventure, steps)) << "after '" << line << "'";
     }
     EXPECT_GT(leaves, 0) << "the mix should reach the leaving commands too";
 }

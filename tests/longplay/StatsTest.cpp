@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/GameStates.h"
+
 namespace {
 
 using Timing = Application::AudioTiming;
@@ -98,7 +100,7 @@ private:
 std::unique_ptr<Application> quietApplication(std::string* output = nullptr) {
     testing::internal::CaptureStdout();
     auto application =
-        std::make_unique<Application>(std::vector<std::string>{"-win", "-w", "320", "-h", "200", "-ns"});
+        std::make_unique<Application>(std::vector<std::string>{"-win", "-w", "320", "-h", "200", "-ns"}, gameStates());
     const std::string printed = testing::internal::GetCapturedStdout();
     if (output)
         *output = printed;

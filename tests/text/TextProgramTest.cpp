@@ -9,8 +9,8 @@
 
 #include "TextTestSupport.h"
 #include "audio/SequencerCursor.h"
+#include "audio/WavFile.h"
 #include "tests/ProgramRun.h"
-#include "tools/OfflineRender.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "audio/WavFile.h"
 #include "tests/ProgramRun.h"
 
 using testing::ElementsAre;
