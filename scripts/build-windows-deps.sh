@@ -184,9 +184,13 @@ build_jpeg() {
 }
 
 # The library alone: the demo programs need SDLmain, which sdl-config leaves out.
+# configure's link test for libjpeg fails only because SDL's flags rename main (to be
+# called from SDLmain's WinMain), so its answer is given.
 build_sdl_image() {
   configure_cross --with-sdl-prefix="$prefix" --enable-png --disable-png-shared \
-    --enable-jpg --disable-jpg-shared --disable-tif --disable-webp
+    --enable-jpg --disable-jpg-shared --disable-tif --disable-webp \
+    ac_cv_lib_jpeg_jpeg_CreateDecompress=yes
+  grep -q -- '-DLOAD_JPG' Makefile || { echo "SDL_image would load no JPEG"; return 1; }
   make -j"$jobs" libSDL_image.la SDL_image.pc
   make install-libLTLIBRARIES install-libSDL_imageincludeHEADERS install-pkgconfigDATA
   licence COPYING
