@@ -1,15 +1,8 @@
 #include "text/DescriptorOutput.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cerrno>
 
-namespace {
-// The least a pipe with room for anything has room for.
-constexpr std::size_t pageBytes = 4096;
-} // namespace
+#include "text/TerminalProcess.h"
 
 DescriptorOutput::DescriptorOutput(int descriptor, bool (*giveUp)())
     : std::ostream(nullptr), buffer(descriptor, giveUp) {
@@ -26,23 +19,16 @@ bool DescriptorOutput::Buffer::writeAll(const char* bytes, std::size_t count) {
     if (failure)
         return false;
     while (count > 0) {
-        // Waiting for room a while at a time, rather than inside a write that nothing
-        // but a reader can end, lets a stop give up on a reader that does not read.
-        pollfd room{descriptor, POLLOUT, 0};
-        const int ready = poll(&room, 1, 100);
-        if (ready == 0 || (ready < 0 && errno == EINTR)) {
+        const long written = writeWithin(descriptor, bytes, count, 100);
+        if (written == notYet) {
             if (giveUp && giveUp()) {
                 failure = EINTR;
                 return false;
             }
             continue;
         }
-        // With room for a page at least (or an error to learn), a page does not wait.
-        const ssize_t written = ::write(descriptor, bytes, std::min<std::size_t>(count, pageBytes));
-        if (written < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-            continue;
-        if (written <= 0) {
-            failure = written < 0 ? errno : EIO;
+        if (written == failed) {
+            failure = errno ? errno : EIO;
             return false;
         }
         bytes += written;

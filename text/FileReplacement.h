@@ -10,7 +10,8 @@
 /// that name stays as it was, and after any failure (a full disk, a folder that went
 /// away) the temporary file is removed and the old file is still there, unchanged.
 ///
-/// A symbolic link is followed: the file it points to is replaced and the link kept.
+/// A symbolic link is followed on Linux: the file it points to is replaced and the
+/// link kept.
 /// A target that is there but no regular file (/dev/null, a named pipe) has nothing to
 /// rename over and is written directly.
 class FileReplacement {

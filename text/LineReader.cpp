@@ -1,7 +1,6 @@
 #include "text/LineReader.h"
 
-#include <poll.h>
-#include <unistd.h>
+#include "text/TerminalProcess.h"
 
 #include <cerrno>
 #include <cstring>
@@ -62,15 +61,10 @@ void LineReader::readMore(int timeoutMs) {
         searched -= start;
         start = 0;
     }
-    pollfd input{descriptor, POLLIN, 0};
-    const int ready = poll(&input, 1, timeoutMs);
-    if (ready == 0 || (ready < 0 && errno == EINTR))
-        return;
     const std::size_t had = pending.size();
     pending.resize(had + chunkBytes);
-    const ssize_t got = ready < 0 ? -1 : read(descriptor, pending.data() + had, chunkBytes);
-    const int reason = errno;
+    const long got = readWithin(descriptor, pending.data() + had, chunkBytes, timeoutMs);
     pending.resize(had + (got > 0 ? static_cast<std::size_t>(got) : 0));
-    if (got == 0 || (got < 0 && reason != EINTR && reason != EAGAIN))
+    if (got == 0 || got == failed)
         ended = true;
 }

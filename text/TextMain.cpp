@@ -1,7 +1,5 @@
 // tindlebay-text: the adventure and its live music in a terminal, for screen
 // readers, scripts and keeping a composition as a sound file.
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -53,8 +51,8 @@ void serviceAudio(PortAudioDevice& device) { device.update(); }
 /// serviceIntervalMs. With a terminal for input each line gets the prompt "> ";
 /// without one, echo writes each line after it, as a terminal would have shown it.
 void readCommands(TerminalSession& session, DescriptorOutput& out, PortAudioDevice& device, bool echo) {
-    const bool prompt = isTerminal(STDIN_FILENO);
-    LineReader input(STDIN_FILENO);
+    const bool prompt = isTerminal(0);
+    LineReader input(0);
     std::string line;
     bool prompted = false;
     while (out && !stopRequested()) {

@@ -48,6 +48,13 @@ esac
 
 cleanup() {
   [ -n "$harness_pid" ] && kill -9 "$harness_pid" 2>/dev/null
+  # A JACK server killed outright keeps its entry in JACK's registry of servers, which
+  # has room for eight names: the last one is asked to end, so its entry goes with it.
+  if [ -n "${JACK_DEFAULT_SERVER:-}" ] && [ -n "${server_pid:-}" ] && kill -0 "$server_pid" 2>/dev/null; then
+    kill -CONT "$server_pid"
+    kill -TERM "$server_pid"
+    wait_for 5 eval '! kill -0 '"$server_pid"' 2>/dev/null'
+  fi
   local pid
   for pid in "${pids[@]}"; do
     kill -CONT "$pid" 2>/dev/null
