@@ -12,11 +12,13 @@
 #include "FakePortAudio.h"
 #include "WaitFor.h"
 
+using testing::AnyOf;
 using testing::Each;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::Eq;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 namespace {
 
@@ -154,9 +156,15 @@ TEST_F(StreamRevival, NoticesADeadStreamOnceAndCarriesOnSilently) {
         const auto calls = callsSnapshot();
         ASSERT_GE(calls.size(), 3u);
         EXPECT_THAT(std::vector<std::string>(calls.begin(), calls.begin() + 3), ElementsAreArray(closed));
-        // A busy machine may let the helper try to come back before the stop: each try
-        // is a failed Pa_Initialize, which leaves nothing to terminate.
-        EXPECT_THAT(std::vector<std::string>(calls.begin() + 3, calls.end()), Each(Eq("Pa_Initialize")));
+        // A busy machine may let the helper try to come back before the stop. A try
+        // opens no stream, and leaves PortAudio terminated: a failed Pa_Initialize has
+        // nothing to terminate, a successful one ends with Pa_Terminate.
+        const std::vector<std::string> tries(calls.begin() + 3, calls.end());
+        EXPECT_THAT(tries, Each(AnyOf(Eq("Pa_Initialize"), Eq("Pa_Terminate"),
+                                      StartsWith("Pa_HostApiTypeIdToHostApiIndex"))));
+        if (!tries.empty()) {
+            EXPECT_THAT(tries.back(), AnyOf(Eq("Pa_Initialize"), Eq("Pa_Terminate")));
+        }
 
         // Nothing goes on in the background after the stop.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -15,7 +15,7 @@
 # than 4 KB on standard error, and no spinning while the server is away. At the end,
 # and in short extra runs while the server is away and while it is held up, "quit"
 # ends the program within 1 s with status 0. For measuring runs, CYCLES=N changes the
-# number of cycles, AWAY_MS=N keeps a killed server away that long and BACK_LIMIT_MS=N
+# number of cycles, AWAY_MS=N keeps a killed server away that long (default 1.5 s) and BACK_LIMIT_MS=N
 # replaces the 2 s; one line per cycle goes to ARTIFACTS/cycles.txt.
 #
 # A program built with a sanitizer runs several times slower: there the time limits
@@ -269,12 +269,14 @@ for kind in "${kinds[@]}"; do
   else
     [ "$kind" = term ] && kill_server TERM || kill_server KILL
     wait_for 10 stopped_lines "$cycle" || fail "cycle $cycle: no line about the stopped stream"
-    # What the program does while its server is away: tries again now and then.
+    # What the program does while its server is away: tries again now and then. Long
+    # enough that a spinning thread shows above the first, full try after the stop,
+    # and measured before the new server starts.
     ticks=$(cpu_ticks)
     waited_from=$(now_ms)
-    sleep_until $((waited_from + ${AWAY_MS:-0}))
-    start_server
+    sleep_until $((waited_from + ${AWAY_MS:-1500}))
     cpu=$(( ($(cpu_ticks) - ticks) * 100000000 / hz / ($(now_ms) - waited_from + 1) ))
+    start_server
   fi
   # Back: the new stream is there and buffers flow after it came.
   available=$(now_ms)
