@@ -32,8 +32,5 @@ public:
     bool write(const std::function<void(const Sink&)>& produce, std::string& error) const;
 
 private:
-    struct Place;
-    Place place() const;
-
     std::string target;
 };
