@@ -79,16 +79,7 @@ fail() {
   exit 1
 }
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-# Polls a command every 20 ms for up to $1 seconds.
-wait_for() {
-  local deadline=$(($(now_ms) + $1 * 1000))
-  shift
-  until "$@"; do
-    [ "$(now_ms)" -gt "$deadline" ] && return 1
-    sleep 0.02
-  done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
 # Sleeps until a moment (now_ms scale): the length of a server's stall is the test's
 # own choice, not a wait for something.
 sleep_until() {

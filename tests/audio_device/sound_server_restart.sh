@@ -43,16 +43,7 @@ fail() {
   exit 1
 }
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-# Polls a command every 20 ms for up to $1 seconds.
-wait_for() {
-  local deadline=$(($(now_ms) + $1 * 1000))
-  shift
-  until "$@"; do
-    [ "$(now_ms)" -gt "$deadline" ] && return 1
-    sleep 0.02
-  done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
 seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
 
 for tool in Xvfb xdotool jackd jack_lsp; do
