@@ -7,7 +7,7 @@
 # zlib, libpng, freetype, SDL 1.2, GLEW, libjpeg-turbo and PortAudio come from Debian's
 # source packages (scripts/debian-source.sh). SDL_image 1.2 and SDL_ttf 2.0 come from their upstream
 # release archives in a source folder: --sources DIR, or $TINDLEBAY_THIRD_PARTY, or
-# shared/third-party beside the main checkout; each archive's sum is checked against the
+# shared/third-party beside the checkout (or the main checkout); each archive's sum is checked against the
 # folder's SHA256SUMS before it is unpacked.
 #
 # Our patches are applied in name order: third_party/patches/<package>/ (every platform)
@@ -30,9 +30,14 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ -z "$sources" ]; then
-  # Beside the main checkout: a worktree's parent is not the clone's.
+  # Beside the checkout, beside the main checkout (a worktree's parent is not the
+  # clone's), or where this workplace keeps it for clones made elsewhere.
   common=$(git -C "$repo" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || echo "$repo/.git")
-  sources=$(dirname "$(dirname "$common")")/shared/third-party
+  for candidate in "$repo/../shared/third-party" "$(dirname "$(dirname "$common")")/shared/third-party" \
+    /work/shared/third-party; do
+    [ -f "$candidate/SHA256SUMS" ] && { sources=$candidate; break; }
+  done
+  sources=${sources:-$repo/../shared/third-party}
 fi
 [ -f "$sources/SHA256SUMS" ] || { echo "build-windows-deps.sh: no SHA256SUMS in $sources (name the folder with --sources)" >&2; exit 1; }
 sources=$(cd "$sources" && pwd)
