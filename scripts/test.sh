@@ -66,7 +66,7 @@ headless env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri_driver" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^[a-z]+\.'
 headless env ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -R '^[a-z]+\.' \
-  -E '^longplay\.|^audio\.SoundServerCycles\.jackStall'
+  -E '^longplay\.|^audio\.SoundServerCycles\.jackstall'
 
 stage "ThreadSanitizer on what the threads share"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_SANITIZE=thread \
