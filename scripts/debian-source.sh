@@ -12,10 +12,10 @@
 set -euo pipefail
 command -v dpkg-source >/dev/null || { echo "debian-source.sh: dpkg-source is missing (package dpkg-dev)" >&2; exit 1; }
 
-spec=${1:?usage: debian-source.sh PACKAGE[=VERSION] [cache-dir]}
-package=${spec%%=*}
+request=${1:?usage: debian-source.sh PACKAGE[=VERSION] [cache-dir]}
+package=${request%%=*}
 want_version=
-[ "$spec" != "$package" ] && want_version=${spec#*=}
+[ "$request" != "$package" ] && want_version=${request#*=}
 case $package in
   *[!a-z0-9.+-]* | "" ) echo "debian-source.sh: not a package name: $package" >&2; exit 2 ;;
 esac
@@ -79,10 +79,10 @@ if tree=$(find_tree); then
   exit 0
 fi
 
-echo "debian-source.sh: fetching $spec from Debian's archive" >&2
+echo "debian-source.sh: fetching $request from Debian's archive" >&2
 apt-get "${apt_private[@]}" -q update >&2
 fetch() { (cd "$cache/downloads" && apt-get "${apt_private[@]}" -q --download-only source "$1" >&2); }
-if ! fetch "$spec"; then
+if ! fetch "$request"; then
   # A mirror may list a security update whose files it does not carry: with no version
   # asked for, the other versions it lists are tried, newest first.
   [ -z "$want_version" ] || exit 1
