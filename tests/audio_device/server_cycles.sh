@@ -48,8 +48,7 @@ esac
 
 cleanup() {
   [ -n "$harness_pid" ] && kill -9 "$harness_pid" 2>/dev/null
-  # A JACK server killed outright keeps its entry in JACK's registry of servers, which
-  # has room for eight names: the last one is asked to end, so its entry goes with it.
+  # The last JACK server is asked to end, so that its entry leaves JACK's registry.
   if [ -n "${JACK_DEFAULT_SERVER:-}" ] && [ -n "${server_pid:-}" ] && kill -0 "$server_pid" 2>/dev/null; then
     kill -CONT "$server_pid"
     kill -TERM "$server_pid"
@@ -103,10 +102,8 @@ if [ "${stack%%-*}" = jack ]; then
     command -v "$tool" > /dev/null || fail "$tool is missing (scripts/deps.sh test installs it)"
   done
   api=JACK
-  # A server killed outright stays in JACK's registry of servers until one of the same
-  # name starts: one name per build and stack.
-  export JACK_DEFAULT_SERVER=tindlebay-$stack-$(echo "$program" | cksum | cut -d ' ' -f 1)
-  export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
+  . "$(dirname "${BASH_SOURCE[0]}")/private_jack.sh"
+  private_jack
   # An ALSA configuration of our own with nothing but a null device: nothing depends
   # on the machine's ALSA set-up, and PortAudio's probe of ALSA at each start does not
   # load the machine's ALSA plugins by the dozen (slow in a sanitizer build).

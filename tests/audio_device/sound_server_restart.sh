@@ -54,10 +54,8 @@ done
 # our own name that the game's PortAudio finds and never starts by itself.
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
-# A server killed outright stays in JACK's registry of servers (eight at most) until one
-# of the same name starts: the name is the same for every run of this build.
-export JACK_DEFAULT_SERVER=tindlebay-restart-$(echo "$game" | cksum | cut -d ' ' -f 1)
-export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
+. "$(dirname "${BASH_SOURCE[0]}")/private_jack.sh"
+private_jack
 
 Xvfb -displayfd 3 -screen 0 1280x720x24 +extension GLX +extension RANDR -nolisten tcp -noreset \
   3>"$work/display" 2>"$work/xvfb.log" &

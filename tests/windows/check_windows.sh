@@ -37,8 +37,8 @@ game_pid=""
 failures=0
 export WINEPREFIX=$scratch/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export HOME=$scratch/home
-jack_name=tindlebay-windows-$$
-export JACK_DEFAULT_SERVER=$jack_name JACK_NO_START_SERVER=1
+. "$(dirname "$0")/../audio_device/private_jack.sh"
+private_jack
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   wineserver -k 2>/dev/null
@@ -74,7 +74,7 @@ xvfb_pid=$!
 wait_for 20 test -s "$scratch/display" || stop "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 
-jackd --no-realtime --name "$jack_name" -d dummy -r 44100 -p 256 > "$scratch/jack.log" 2>&1 &
+jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 256 > "$scratch/jack.log" 2>&1 &
 jack_pid=$!
 jack_wait -w -t 20 > /dev/null || stop "JACK did not start: $(cat "$scratch/jack.log")"
 

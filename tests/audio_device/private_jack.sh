@@ -1,0 +1,23 @@
+# A JACK server of the tests' own (sourced by the scripts that start one).
+#
+# JACK keeps one registry of servers for the whole machine, with room for eight names.
+# A server killed outright leaves its name there, and once eight are left no server
+# starts at all ("Too many servers already active"). So:
+#   - every test's server has the same name: a killed server's entry is taken over by
+#     the next one instead of piling up (the tests that start one never run at once);
+#   - when no JACK server runs at all, nothing uses the registry: it is removed with
+#     what killed servers left in /dev/shm, and the next server makes a new one.
+# A JACK server of the user's own that is running is never touched.
+#
+# private_jack: clears what dead servers left, and exports the server's name for jackd
+# and for the programs, which never start a server by themselves.
+private_jack() {
+  export JACK_DEFAULT_SERVER=tindlebay-test JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
+  if ! pgrep -x 'jackd|jackdmp' > /dev/null; then
+    local uid
+    uid=$(id -u)
+    rm -rf /dev/shm/jack-shm-registry /dev/shm/jack-"$uid"-* /dev/shm/jack_sem."$uid"_* \
+      /dev/shm/jack_*_"$uid"_* 2>/dev/null
+  fi
+  return 0
+}
