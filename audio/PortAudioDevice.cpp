@@ -76,6 +76,7 @@ OpenedStream openStream(const StreamRequest& request, std::ostream& out) {
     OpenedStream opened;
     opened.rate = request.rate;
     SoundLibraries::silence();
+    SoundLibraries::shareMemoryArenas();
     if (Pa_Initialize() != paNoError) {
         out << "PortAudioDevice Error: Could not initialise." << std::endl;
         return opened;
@@ -133,6 +134,7 @@ OpenedStream openStream(const StreamRequest& request, std::ostream& out) {
         return opened;
     }
     opened.stream = stream;
+    SoundLibraries::keepLoaded();
     return opened;
 }
 

@@ -1,15 +1,25 @@
-// ALSA and JACK, called directly.
+// ALSA and JACK, called directly, and PortAudio's logging hook.
 #include "audio/SoundLibraries.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <jack/jack.h>
+#include <link.h>
+#include <malloc.h>
 
 #include <mutex>
+#include <string>
+#include <vector>
+
+// PortAudio's own diagnostics ("Expression '...' failed in ...", three lines each time a
+// stream's server goes away). Our build of PortAudio has the hook; a system library
+// that keeps it hidden leaves this null, and its lines are printed as before.
+extern "C" __attribute__((weak)) void PaUtil_SetDebugPrintFunction(void (*)(const char*));
 
 namespace {
 
 void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-void dropJackMessage(const char*) {}
+void dropMessage(const char*) {}
 
 } // namespace
 
@@ -19,8 +29,10 @@ void SoundLibraries::silence() {
     static std::once_flag once;
     std::call_once(once, [] {
         snd_lib_error_set_handler(dropAlsaMessage);
-        jack_set_error_function(dropJackMessage);
-        jack_set_info_function(dropJackMessage);
+        jack_set_error_function(dropMessage);
+        jack_set_info_function(dropMessage);
+        if (PaUtil_SetDebugPrintFunction)
+            PaUtil_SetDebugPrintFunction(dropMessage);
     });
 }
 
@@ -44,4 +56,27 @@ bool SoundLibraries::defaultOutputMayOpen(PaHostApiTypeId api) {
         return result == 0 || result == -EBUSY || result == -EAGAIN;
     }
     return true;
+}
+
+void SoundLibraries::shareMemoryArenas() {
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
+}
+
+void SoundLibraries::keepLoaded() {
+    // Names first: the loader's list is locked while it is walked, and dlopen takes
+    // that lock too.
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* list) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                static_cast<std::vector<std::string>*>(list)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    // Opening what is loaded already, with RTLD_NODELETE, marks it never to be unloaded.
+    for (const std::string& name : names) {
+        if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(handle);
+    }
 }

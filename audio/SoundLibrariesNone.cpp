@@ -1,6 +1,11 @@
-// Platforms whose sound libraries keep quiet by themselves and offer no cheaper look.
+// Platforms whose sound libraries keep quiet by themselves, offer no cheaper look, and
+// need nothing kept loaded or shared.
 #include "audio/SoundLibraries.h"
 
 void SoundLibraries::silence() {}
 
 bool SoundLibraries::defaultOutputMayOpen(PaHostApiTypeId) { return true; }
+
+void SoundLibraries::shareMemoryArenas() {}
+
+void SoundLibraries::keepLoaded() {}

@@ -3,7 +3,7 @@
 # (no time limit applied): per stack the sound-back times over the cycles (median and
 # maximum), the CPU while the server is away, the bytes on stderr per cycle, and the
 # resident memory at the first and the last cycle.
-# Usage: scripts/measure-sound-stacks.sh [BUILD_DIR] [CYCLES] [AWAY_MS]
+# Usage: [STACKS="jack-kill jack-stall pipewire"] scripts/measure-sound-stacks.sh [BUILD_DIR] [CYCLES] [AWAY_MS]
 #   defaults: build, 100 cycles, a killed server kept away 3000 ms
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +13,8 @@ away=${3:-3000}
 harness=$PWD/$build/sound_device_harness
 [ -x "$harness" ] || { echo "no $harness: cmake --build $build --target sound_device_harness" >&2; exit 1; }
 out=$PWD/$build/artifacts/sound-stacks
-for stack in jack-kill jack-stall pipewire; do
+mkdir -p "$out"
+for stack in ${STACKS:-jack-kill jack-stall pipewire}; do
   n=$cycles
   [ "$stack" = jack-stall ] && n=$((cycles < 20 ? cycles : 20)) # six seconds each
   CYCLES=$n AWAY_MS=$away BACK_LIMIT_MS=60000 \
