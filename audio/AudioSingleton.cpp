@@ -1,6 +1,8 @@
 #include "audio/AudioSingleton.h"
 
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "audio/ClapSynth.h"
 #include "audio/CrashSynth.h"
@@ -155,4 +157,25 @@ void AudioSingleton::setCallback(Callback* listener) {
         return;
     while (notifying.load())
         std::this_thread::yield();
+}
+
+bool AudioSingleton::checkDataFolder(const std::string& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> missing;
+    std::error_code ignored;
+    for (const char* patch : patchFiles)
+        if (!fs::is_regular_file(fs::path(folder) / "synthPatches" / patch, ignored))
+            missing.push_back(std::string("synthPatches/") + patch);
+    bool pitchFile = false;
+    for (fs::directory_iterator entry(fs::path(folder) / "pitches", ignored), end; !pitchFile && entry != end;
+         entry.increment(ignored))
+        pitchFile = entry->path().extension() == ".txt" && entry->is_regular_file(ignored);
+    if (!pitchFile)
+        missing.push_back("a pitch file (pitches/*.txt)");
+    if (missing.empty())
+        return true;
+    error = "data folder \"" + folder + "\" lacks ";
+    for (std::size_t i = 0; i < missing.size(); ++i)
+        error += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    return false;
 }

@@ -47,6 +47,11 @@ public:
     /// Takes effect only when called before the first instance().
     static void setDataDirectory(const std::string& folder);
 
+    /// Whether folder holds what an engine needs: the four patch files in synthPatches/
+    /// and at least one pitch file (".txt") in pitches/. False with a one-line error
+    /// naming what is missing otherwise (an engine would play on in silence). Any thread.
+    static bool checkDataFolder(const std::string& folder, std::string& error);
+
     /// An engine of its own over dataFolder (synthPatches/ and pitches/ inside), for
     /// tests and benchmarks; the game uses instance(). Main thread.
     explicit AudioSingleton(const std::string& dataFolder);

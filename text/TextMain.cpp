@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     }
 
     std::string dataDirectory;
-    if (!findDataDirectory(options.dataDirectory, dataDirectory, error) || !checkGameData(dataDirectory, error))
+    if (!findDataDirectory(options.dataDirectory, dataDirectory, error) || !AudioSingleton::checkDataFolder(dataDirectory, error))
         return fail(error, 2);
 
     // Tried now, so a path that cannot be written fails before the session, not after it.

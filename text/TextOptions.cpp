@@ -1,8 +1,5 @@
 #include "text/TextOptions.h"
 
-#include <filesystem>
-
-#include "audio/AudioSingleton.h"
 #include "util/ArgumentValues.h"
 
 bool parseTextArguments(const std::vector<std::string>& args, TextOptions& options, std::string& error) {
@@ -66,25 +63,4 @@ const char* textUsage() {
            "Commands: go north/south/east/west, take ITEM, drop ITEM (bass, pad, hi, duck),\n"
            "hello, time, help. exit, quit, goodbye or go home end the adventure; then an empty\n"
            "line starts a new one, and quit or the end of input ends the program.\n";
-}
-
-bool checkGameData(const std::string& folder, std::string& error) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> missing;
-    std::error_code ignored;
-    for (const char* patch : AudioSingleton::patchFiles)
-        if (!fs::is_regular_file(fs::path(folder) / "synthPatches" / patch, ignored))
-            missing.push_back(std::string("synthPatches/") + patch);
-    bool pitchFile = false;
-    for (fs::directory_iterator entry(fs::path(folder) / "pitches", ignored), end; !pitchFile && entry != end;
-         entry.increment(ignored))
-        pitchFile = entry->path().extension() == ".txt" && entry->is_regular_file(ignored);
-    if (!pitchFile)
-        missing.push_back("a pitch file (pitches/*.txt)");
-    if (missing.empty())
-        return true;
-    error = "data folder \"" + folder + "\" lacks ";
-    for (std::size_t i = 0; i < missing.size(); ++i)
-        error += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
-    return false;
 }

@@ -24,8 +24,3 @@ bool parseTextArguments(const std::vector<std::string>& args, TextOptions& optio
 
 /// The usage text printed by --help, ending with a line break.
 const char* textUsage();
-
-/// Whether folder holds the game's data: the four patch files in synthPatches/ and at
-/// least one pitch file (".txt") in pitches/. False with a one-line error naming what
-/// is missing otherwise.
-bool checkGameData(const std::string& folder, std::string& error);

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     }
 
     std::string dataDirectory;
-    if (!findDataDirectory(options.dataDirectory, dataDirectory, error))
+    if (!findDataDirectory(options.dataDirectory, dataDirectory, error) ||
+        !AudioSingleton::checkDataFolder(dataDirectory, error))
         return fail(error, 2);
 
     StepTable table = emptyStepTable();

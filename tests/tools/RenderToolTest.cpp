@@ -129,6 +129,7 @@ TEST_F(RenderTool, BadArgumentsGiveOneLineAndAFailingStatus) {
         {"--out", out, "--buffer", "-5"},
         {"--out", out, "--buffer", "99999999"},
         {"--out", out, "--data", path("nowhere")},
+        {"--out", out, "--data", folder}, // there, but without patches or pitch files
         {"--out", out, "--steps", path("missing.txt")},
         {"--out", path("no/such/folder/out.wav"), "--steps", busy},
     };
