@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -61,16 +61,17 @@ bool renderOffline(const std::function<void(float*, int)>& process, std::int64_t
 // Samples go to the file as they lie in memory, which WAV wants little-endian.
 static_assert(std::endian::native == std::endian::little);
 
-bool writeWavFile(std::ofstream& out, const std::string& path, const std::function<void(float*, int)>& process,
-                  std::int64_t frames, const std::vector<int>& bufferSizes, std::string& error) {
-    writeWavHeader(out, static_cast<std::uint32_t>(frames));
-    renderOffline(process, frames, bufferSizes, [&](const float* buffer, int count) {
-        out.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(count) * 8);
-    });
-    out.close();
-    if (out)
-        return true;
-    std::remove(path.c_str());
-    error = "could not write all of \"" + path + "\"";
-    return false;
+bool writeWavFile(const FileReplacement& file, const std::function<void(float*, int)>& process, std::int64_t frames,
+                  const std::vector<int>& bufferSizes, std::string& error) {
+    return file.write(
+        [&](const FileReplacement::Sink& sink) {
+            std::ostringstream header;
+            writeWavHeader(header, static_cast<std::uint32_t>(frames));
+            if (!sink(header.str().data(), header.str().size()))
+                return;
+            renderOffline(process, frames, bufferSizes, [&](const float* buffer, int count) {
+                sink(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count) * 8);
+            });
+        },
+        error);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "util/FileReplacement.h"
 
 /// The engine's music as a sound file: 32-bit IEEE float stereo WAV at the engine's
 /// 44100 frames per second, rendered buffer by buffer. tindlebay-render and
@@ -24,11 +25,11 @@ void writeWavHeader(std::ostream& out, std::uint32_t frames);
 /// Size in bytes of what writeWavHeader writes.
 constexpr int wavHeaderBytes = 58;
 
-/// Renders a whole WAV file into out, just opened (binary, truncated) on path: the
-/// header, then frames rendered by renderOffline, then closes it. When not all of it
-/// could be written the partial file is removed and error holds a one-line reason.
-bool writeWavFile(std::ofstream& out, const std::string& path, const std::function<void(float*, int)>& process,
-                  std::int64_t frames, const std::vector<int>& bufferSizes, std::string& error);
+/// Renders a whole WAV file as file: the header, then frames rendered by
+/// renderOffline. The file is replaced only once all of it is written; otherwise an
+/// older file of that name stays as it was, and error holds a one-line reason.
+bool writeWavFile(const FileReplacement& file, const std::function<void(float*, int)>& process, std::int64_t frames,
+                  const std::vector<int>& bufferSizes, std::string& error);
 
 /// Renders frames stereo frames: each call takes the next size of bufferSizes (cycling),
 /// clears a buffer of that many frames (cut to the frames still needed), lets process

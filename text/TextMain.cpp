@@ -1,10 +1,8 @@
 // tindlebay-text: the adventure and its live music in a terminal, for screen
 // readers, scripts and keeping a composition as a sound file.
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <sstream>
 
 #include "audio/AudioSingleton.h"
 #include "audio/DeviceSettings.h"
@@ -14,12 +12,12 @@
 #include "audio/StepTable.h"
 #include "audio/WavFile.h"
 #include "text/DescriptorOutput.h"
-#include "text/FileReplacement.h"
 #include "text/LineReader.h"
 #include "text/TerminalProcess.h"
 #include "text/TerminalSession.h"
 #include "text/TextOptions.h"
 #include "util/ArgumentValues.h"
+#include "util/FileReplacement.h"
 #include "util/RandomGenerator.h"
 
 namespace {
@@ -79,9 +77,6 @@ void readCommands(TerminalSession& session, DescriptorOutput& out, PortAudioDevi
     }
 }
 
-// Samples go to the file as they lie in memory, which WAV wants little-endian.
-static_assert(std::endian::native == std::endian::little);
-
 /// Writes loop, played from the top by an engine of its own with the pitches and
 /// patches that played, two passes long, as the WAV file wav. After the stream has
 /// stopped, and never on the audio thread.
@@ -89,18 +84,8 @@ bool keepLoop(const FileReplacement& wav, const std::string& dataDirectory,
               const std::array<float, AudioSingleton::pitchCount>& pitches, const StepTable& loop, std::string& error) {
     AudioSingleton replay(dataDirectory, pitches);
     writeStepTable(replay, loop);
-    const std::int64_t frames = SequencerCursor::framesOfPasses(2);
-    return wav.write(
-        [&](const FileReplacement::Sink& sink) {
-            std::ostringstream header;
-            writeWavHeader(header, static_cast<std::uint32_t>(frames));
-            if (!sink(header.str().data(), header.str().size()))
-                return;
-            renderOffline([&](float* buffer, int count) { replay.process(buffer, count); }, frames, {512},
-                          [&](const float* buffer, int count) {
-                              sink(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count) * 8);
-                          });
-        },
+    return writeWavFile(
+        wav, [&](float* buffer, int count) { replay.process(buffer, count); }, SequencerCursor::framesOfPasses(2), {512},
         error);
 }
 

@@ -1,6 +1,5 @@
 // tindlebay-render: plays the game's music offline into a WAV file, with the same
 // engine, patches and pitch files the game uses, for listening and measuring.
-#include <fstream>
 #include <iostream>
 
 #include "audio/AudioSingleton.h"
@@ -41,9 +40,10 @@ int main(int argc, char** argv) {
     if (!options.stepsFile.empty() && !readStepTable(options.stepsFile, table, error))
         return fail(error, 2);
 
-    std::ofstream out(options.outputFile, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return fail("cannot write \"" + options.outputFile + "\"", 1);
+    // Tried now, so a path that cannot be written fails before the rendering.
+    const FileReplacement out(options.outputFile);
+    if (!out.check(error))
+        return fail(error, 1);
 
     // Seeded before the engine exists: the engine's first draw picks the pitch file.
     if (options.seed)
@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     writeStepTable(engine, table);
 
     if (!writeWavFile(
-            out, options.outputFile, [&](float* buffer, int frames) { engine.process(buffer, frames); },
-            options.frames, options.bufferSizes, error))
+            out, [&](float* buffer, int frames) { engine.process(buffer, frames); }, options.frames,
+            options.bufferSizes, error))
         return fail(error, 1);
     return 0;
 }

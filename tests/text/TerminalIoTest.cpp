@@ -15,7 +15,7 @@
 #include "TextTestSupport.h"
 #include "tests/ProgramRun.h"
 #include "text/DescriptorOutput.h"
-#include "text/FileReplacement.h"
+#include "util/FileReplacement.h"
 #include "text/LineReader.h"
 
 namespace {

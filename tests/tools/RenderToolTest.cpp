@@ -214,6 +214,12 @@ TEST_F(RenderTool, WritesAFloatStereoWavOfExactlyTheFramesAskedFor) {
         for (float sample : samplesOf(wav))
             ASSERT_TRUE(std::isfinite(sample));
     }
+    // The second render replaced the first one's file whole, leaving nothing beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"busy.txt", "out.wav"}));
 }
 
 TEST_F(RenderTool, SameSeedStepsAndBuffersGiveTheSameBytes) {

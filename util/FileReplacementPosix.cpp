@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "text/ReplacementCalls.h"
+#include "util/ReplacementCalls.h"
 
 namespace replacement {
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "text/ReplacementCalls.h"
+#include "util/ReplacementCalls.h"
 
 // Through the C library's wide-character calls, and MoveFileExW: rename will not
 // replace a file on Windows. A symbolic link is replaced rather than followed.

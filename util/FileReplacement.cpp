@@ -1,10 +1,10 @@
-#include "text/FileReplacement.h"
+#include "util/FileReplacement.h"
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include "text/ReplacementCalls.h"
+#include "util/ReplacementCalls.h"
 
 using namespace replacement;
 
