@@ -1,10 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +10,7 @@
 #include "audio/AudioSingleton.h"
 #include "game/AdventureModel.h"
 #include "text/TerminalSession.h"
+#include "tests/TemporaryFolder.h"
 #include "util/RandomGenerator.h"
 
 /// An engine over the shipped data (copied into the build folder) built the way
@@ -80,27 +78,3 @@ inline std::string transcriptOf(AudioSingleton& engine, const std::vector<std::s
             break;
     return out.str();
 }
-
-/// The names in folder, sorted.
-inline std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-/// A folder of its own for each test, removed with everything in it afterwards.
-class TemporaryFolder : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tindlebay-text-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    std::string path(const std::string& name) const { return folder + "/" + name; }
-
-    std::string folder;
-};

@@ -14,6 +14,7 @@
 
 #include "audio/WavFile.h"
 #include "tests/ProgramRun.h"
+#include "tests/TemporaryFolder.h"
 
 using testing::ElementsAre;
 
@@ -86,25 +87,12 @@ const char* busySteps =
     "0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 0\n"
     "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 1\n";
 
-class RenderTool : public testing::Test {
+class RenderTool : public TemporaryFolder {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tindlebay-render-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
     std::string file(const std::string& name, const std::string& content) {
-        const std::string path = folder + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
+        std::ofstream(path(name), std::ios::binary) << content;
+        return path(name);
     }
-    std::string path(const std::string& name) const { return folder + "/" + name; }
-
-    std::string folder;
 };
 
 TEST_F(RenderTool, BadArgumentsGiveOneLineAndAFailingStatus) {
@@ -215,11 +203,7 @@ TEST_F(RenderTool, WritesAFloatStereoWavOfExactlyTheFramesAskedFor) {
             ASSERT_TRUE(std::isfinite(sample));
     }
     // The second render replaced the first one's file whole, leaving nothing beside it.
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"busy.txt", "out.wav"}));
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"busy.txt", "out.wav"}));
 }
 
 TEST_F(RenderTool, SameSeedStepsAndBuffersGiveTheSameBytes) {
