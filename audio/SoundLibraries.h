@@ -2,14 +2,15 @@
 
 #include <portaudio.h>
 
-/// What the device needs from the sound libraries under PortAudio, beyond PortAudio
-/// itself. On Linux those are ALSA and JACK; elsewhere both operations are trivial.
+/// What the device needs from the sound libraries under PortAudio, and from PortAudio
+/// beyond its API. On Linux those are ALSA and JACK; elsewhere every operation here is
+/// trivial.
 namespace SoundLibraries {
 
 /// Sends the libraries' own messages nowhere, for the rest of the process. PortAudio,
-/// ALSA and JACK print on standard error about every device PortAudio probes (dozens of lines
-/// at each start on a machine without a sound card) and about every server they
-/// cannot reach, and the device probes at each start and at each retry while its
+/// ALSA and JACK print on standard error about every device PortAudio probes (dozens
+/// of lines at each start on a machine without a sound card) and about every server
+/// they cannot reach, and the device probes at each start and at each retry while its
 /// sound server is away: a steady stream on a terminal or in the desktop's journal.
 /// The game says what went wrong with the sound in its own one-line messages instead.
 /// Call before PortAudio is initialised; any thread, any number of times.

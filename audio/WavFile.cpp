@@ -65,9 +65,10 @@ bool writeWavFile(const FileReplacement& file, const std::function<void(float*, 
                   const std::vector<int>& bufferSizes, std::string& error) {
     return file.write(
         [&](const FileReplacement::Sink& sink) {
-            std::ostringstream header;
-            writeWavHeader(header, static_cast<std::uint32_t>(frames));
-            if (!sink(header.str().data(), header.str().size()))
+            std::ostringstream out;
+            writeWavHeader(out, static_cast<std::uint32_t>(frames));
+            const std::string header = out.str();
+            if (!sink(header.data(), header.size()))
                 return;
             renderOffline(process, frames, bufferSizes, [&](const float* buffer, int count) {
                 sink(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count) * 8);
