@@ -494,8 +494,10 @@ def analyse(args, session, status, work):
                 add(f"dropouts caused by the engine (engine CPU time > buffer duration): {last['cpuOverruns']}; "
                     f"callbacks whose wall-clock engine time outlasted the buffer, preemption included: "
                     f"{last['overruns']}")
-                if last["cpuOverruns"]:
-                    failures.append(f"{last['cpuOverruns']} callbacks needed more engine time than their buffer lasts")
+                allowed = int(callbacks * args.overrun_share)
+                if last["cpuOverruns"] > allowed:
+                    failures.append(f"{last['cpuOverruns']} callbacks needed more engine time than their buffer lasts"
+                                    + (f" (allowed: {allowed})" if allowed else ""))
 
     if status != 0:
         failures.append(f"exit status {status}")
@@ -521,6 +523,11 @@ def main():
     parser.add_argument("--period", type=int, default=256, help="JACK frames per buffer")
     parser.add_argument("--warmup", type=float, default=None, help="seconds before memory must stay flat")
     parser.add_argument("--rss-bound", type=int, default=4096, help="allowed VmRSS growth after warm-up, KiB")
+    # On a busy virtual machine a thread's CPU clock also counts time the thread did not
+    # compute (the host stopping the CPU unreported, interrupts): a callback of 0.1 ms
+    # once read as 19 ms. An engine that is too slow overruns again and again.
+    parser.add_argument("--overrun-share", type=float, default=0.0,
+                        help="share of callbacks allowed more engine CPU time than their buffer lasts")
     parser.add_argument("--check-rate", type=float, default=0.3, help="share of later screen switches checked")
     parser.add_argument("--out", help="folder for logs, statistics and the memory timeline (kept)")
     args = parser.parse_args()
