@@ -10,6 +10,20 @@ using namespace replacement;
 
 namespace {
 std::string reason(int error) { return std::strerror(error); }
+
+bool writeAll(int descriptor, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const std::ptrdiff_t written = writeSome(descriptor, bytes, count);
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
 } // namespace
 
 bool FileReplacement::check(std::string& error) const {

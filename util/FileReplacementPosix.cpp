@@ -46,20 +46,12 @@ int openExisting(const std::string& path) { return open(path.c_str(), O_WRONLY |
 
 bool writable(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
 
-bool writeAll(int descriptor, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t written = ::write(descriptor, bytes, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
+std::ptrdiff_t writeSome(int descriptor, const char* bytes, std::size_t count) {
+    ssize_t written;
+    do
+        written = ::write(descriptor, bytes, count);
+    while (written < 0 && errno == EINTR);
+    return written;
 }
 
 void keepMode(int descriptor, const Target& target) { fchmod(descriptor, static_cast<mode_t>(target.mode)); }

@@ -54,19 +54,9 @@ int openExisting(const std::string& path) { return _wopen(wide(path).c_str(), _O
 
 bool writable(const std::string& path) { return _waccess(wide(path).c_str(), 2) == 0; }
 
-bool writeAll(int descriptor, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const unsigned piece = static_cast<unsigned>(count < (1u << 20) ? count : (1u << 20));
-        const int written = _write(descriptor, bytes, piece);
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
+std::ptrdiff_t writeSome(int descriptor, const char* bytes, std::size_t count) {
+    // _write takes an unsigned count and answers in an int: pieces of 1 MiB fit both.
+    return _write(descriptor, bytes, static_cast<unsigned>(count < (1u << 20) ? count : (1u << 20)));
 }
 
 void keepMode(int, const Target&) {}  // a new file takes its folder's permissions

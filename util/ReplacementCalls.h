@@ -29,8 +29,9 @@ int openExisting(const std::string& path);
 /// Whether such a file may be written.
 bool writable(const std::string& path);
 
-/// Writes everything, through interruptions.
-bool writeAll(int descriptor, const char* bytes, std::size_t count);
+/// Writes the first bytes of count, at least one when it can, through interruptions:
+/// how many were written, or -1.
+std::ptrdiff_t writeSome(int descriptor, const char* bytes, std::size_t count);
 
 /// Gives the new file the permissions of the one it replaces.
 void keepMode(int descriptor, const Target& target);
