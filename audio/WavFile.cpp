@@ -42,7 +42,7 @@ void writeWavHeader(std::ostream& out, std::uint32_t frames) {
 }
 
 bool renderOffline(const std::function<void(float*, int)>& process, std::int64_t frames,
-                   const std::vector<int>& bufferSizes, const std::function<void(const float*, int)>& append) {
+                   const std::vector<int>& bufferSizes, const std::function<bool(const float*, int)>& append) {
     if (frames > 0 && std::none_of(bufferSizes.begin(), bufferSizes.end(), [](int size) { return size > 0; }))
         return false;
     const int largest = bufferSizes.empty() ? 0 : *std::max_element(bufferSizes.begin(), bufferSizes.end());
@@ -52,7 +52,8 @@ bool renderOffline(const std::function<void(float*, int)>& process, std::int64_t
         const int size = static_cast<int>(std::min<std::int64_t>(bufferSizes[call % bufferSizes.size()], remaining));
         std::fill(buffer.begin(), buffer.begin() + 2 * size, 0.0f);
         process(buffer.data(), size);
-        append(buffer.data(), size);
+        if (!append(buffer.data(), size))
+            return false;
         remaining -= size;
     }
     return true;
@@ -70,8 +71,9 @@ bool writeWavFile(const FileReplacement& file, const std::function<void(float*, 
             const std::string header = out.str();
             if (!sink(header.data(), header.size()))
                 return;
+            // A file that cannot take more stops the rendering.
             renderOffline(process, frames, bufferSizes, [&](const float* buffer, int count) {
-                sink(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count) * 8);
+                return sink(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count) * 8);
             });
         },
         error);

@@ -34,6 +34,7 @@ bool writeWavFile(const FileReplacement& file, const std::function<void(float*, 
 /// Renders frames stereo frames: each call takes the next size of bufferSizes (cycling),
 /// clears a buffer of that many frames (cut to the frames still needed), lets process
 /// add into it and hands the result to append. A size of 0 makes a 0-frame call.
-/// False, and nothing rendered, when frames are wanted but no size is above 0.
+/// False, and nothing rendered, when frames are wanted but no size is above 0; false
+/// too when append returns false, and nothing more is rendered after it.
 bool renderOffline(const std::function<void(float*, int)>& process, std::int64_t frames,
-                   const std::vector<int>& bufferSizes, const std::function<void(const float*, int)>& append);
+                   const std::vector<int>& bufferSizes, const std::function<bool(const float*, int)>& append);

@@ -32,7 +32,10 @@ TEST(RenderOffline, CallsCycleThroughTheSizesEachOnAClearedBufferAndTheLastIsCut
                 buffer[i] += 1.0f;
             }
         },
-        1000, {0, 300, 0, 512}, [&](const float* buffer, int frames) { rendered.insert(rendered.end(), buffer, buffer + 2 * frames); });
+        1000, {0, 300, 0, 512}, [&](const float* buffer, int frames) {
+            rendered.insert(rendered.end(), buffer, buffer + 2 * frames);
+            return true;
+        });
     EXPECT_TRUE(ok);
     EXPECT_THAT(calls, ElementsAre(0, 300, 0, 512, 0, 188));
     EXPECT_TRUE(everyBufferCleared);
@@ -42,11 +45,20 @@ TEST(RenderOffline, CallsCycleThroughTheSizesEachOnAClearedBufferAndTheLastIsCut
 TEST(RenderOffline, NothingWantedMeansNoCallAndOnlyZeroSizesAreRefused) {
     int calls = 0;
     auto count = [&](float*, int) { ++calls; };
-    auto ignore = [](const float*, int) {};
+    auto ignore = [](const float*, int) { return true; };
     EXPECT_TRUE(renderOffline(count, 0, {512}, ignore));
     EXPECT_TRUE(renderOffline(count, 0, {0}, ignore));
     EXPECT_FALSE(renderOffline(count, 10, {0, 0}, ignore)) << "would never finish";
     EXPECT_EQ(calls, 0);
+}
+
+TEST(RenderOffline, AnAppendThatFailsStopsTheRendering) {
+    int calls = 0;
+    int appended = 0;
+    const bool ok = renderOffline([&](float*, int) { ++calls; }, 44100 * 3600, {512},
+                                  [&](const float*, int) { return ++appended < 3; });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(calls, 3) << "an hour of music is not rendered into a full disk";
 }
 
 RunResult runTool(const std::vector<std::string>& args) {
