@@ -1,0 +1,71 @@
+// What every browser test shares: a plain loopback file server (no special headers,
+// as a static host serves the site), Debian's Chromium or Firefox ESR started through
+// puppeteer-core, and a page that fails the test on any page error or uncaught exception.
+// Run with NODE_PATH pointing at the node_modules that scripts/web-test-deps.sh installs.
+'use strict';
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.json': 'application/json',
+  '.png': 'image/png', '.txt': 'text/plain; charset=utf-8', '.ttf': 'font/ttf', '.css': 'text/css',
+};
+
+/// Serves folder on 127.0.0.1 at a free port; resolves to {url, close()}.
+function serve(folder) {
+  const root = path.resolve(folder);
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    let file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root)) { response.writeHead(403).end(); return; }
+    if (file.endsWith(path.sep)) file = path.join(file, 'index.html');
+    fs.readFile(file, (error, body) => {
+      if (error) { response.writeHead(404).end(); return; }
+      response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+      response.end(body);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((done) => server.close(done)),
+  })));
+}
+
+/// Debian's Chromium, headless, WebGL on SwiftShader. Autoplay flags are never passed:
+/// the page must start its sound from a gesture, as in a player's browser.
+function launchChromium(options = {}) {
+  return puppeteer.launch({
+    executablePath: process.env.TINDLEBAY_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic'],
+    ...options,
+  });
+}
+
+/// Debian's Firefox ESR. Headless Firefox has no WebGL here, so it runs in a window on
+/// the display the caller provides (xvfb-run).
+function launchFirefox(options = {}) {
+  return puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.TINDLEBAY_FIREFOX || '/usr/bin/firefox-esr',
+    headless: false,
+    ...options,
+  });
+}
+
+/// A new page whose errors are collected in page.problems (checked by the caller).
+async function watchedPage(browser) {
+  const page = await browser.newPage();
+  page.problems = [];
+  page.on('pageerror', (error) => page.problems.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.problems.push(`console error: ${message.text()}`);
+  });
+  return page;
+}
+
+module.exports = {serve, launchChromium, launchFirefox, watchedPage};
