@@ -77,17 +77,17 @@ sum_of() { sha256sum "$1" | cut -d ' ' -f 1; }
 # Takes a candidate file: moves it into the cache when its sum matches, else refuses it.
 # The sum is taken of the copy that is kept, so nothing can change between check and use.
 take() {
-  local candidate=$1 from=$2 got
+  local candidate=$1 route=$2 from=$3 got
   got=$(sum_of "$candidate")
   if [ "$got" != "$sha256" ]; then
     rm -f "$candidate"
     echo "$me: refused $file from $from: its SHA-256 is $got, not $sha256" >&2
-    tried+=("$from: refused, SHA-256 $got")
+    tried+=("$route: $from gave a file with SHA-256 $got: refused")
     return 1
   fi
   mkdir -p "$cache/$sha256"
   mv -f "$candidate" "$kept"
-  echo "$me: $file ($name $version) from $from" >&2
+  echo "$me: $file ($name $version) from $route: $from" >&2
   echo "$kept"
   exit 0
 }
@@ -109,7 +109,7 @@ elif [ ! -f "$sources/$file" ]; then
   tried+=("1. folder of archives: no $file in $sources")
 else
   cp "$sources/$file" "$work/$file"
-  take "$work/$file" "1. folder $sources" || true
+  take "$work/$file" "1. folder of archives" "$sources" || true
 fi
 
 # --- 2. the system's source packages -------------------------------------------------------
@@ -168,11 +168,12 @@ apt_route() {
   fi
   uri=$(cd "$work" && apt-get "${apt_private[@]}" -q source --print-uris "$package=$found" 2>/dev/null |
         awk -v want="SHA256:$sha256" '$4 == want { gsub(/\047/, "", $1); print $1; exit }' || true)
+  # Fetched unchecked by apt, to be checked below with the same words as every route.
   if [ -z "$uri" ] ||
-     ! /usr/lib/apt/apt-helper "${apt_private[@]}" download-file "$uri" "$work/$file" "SHA256:$sha256" >&2; then
+     ! /usr/lib/apt/apt-helper "${apt_private[@]}" download-file "$uri" "$work/$file" >&2; then
     tried+=("2. system source packages: $package $found lists it, but it could not be fetched"); return 0
   fi
-  take "$work/$file" "2. $package $found, $uri" || true
+  take "$work/$file" "2. system source packages" "$package $found, $uri" || true
 }
 
 if [ "$offline" = 1 ]; then
@@ -219,7 +220,7 @@ else
     rm -rf "$work/git" "$work/$file"
     echo "$me: downloading $address" >&2
     if "$fetcher" "$address" "$work/$file"; then
-      take "$work/$file" "3. $address" || true
+      take "$work/$file" "3. download" "$address" || true
     else
       tried+=("3. download: $address could not be fetched")
     fi
