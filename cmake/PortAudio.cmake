@@ -19,9 +19,10 @@ endif()
 if(TINDLEBAY_SYSTEM_PORTAUDIO)
   message(WARNING "TINDLEBAY_SYSTEM_PORTAUDIO=ON: the system's PortAudio is linked without "
     "the project's patches (third_party/patches/portaudio19). With a stock 19.6 the sound "
-    "stops for good when PipeWire or a USB device goes away (the library loops instead of "
-    "reporting it) and the game waits for ever on a JACK server that has gone; the "
-    "sanitizer builds do not see inside it.")
+    "does not come back when PipeWire is killed or a USB card is unplugged (its ALSA layer "
+    "loops for ever, printing a line each time), a JACK server that is gone holds the game "
+    "up for minutes, every sound start loads ALSA's plugins afresh and keeps some memory, "
+    "and the sanitizer builds do not see inside it.")
   pkg_check_modules(PORTAUDIO REQUIRED IMPORTED_TARGET portaudio-2.0)
   add_library(Tindlebay::PortAudio INTERFACE IMPORTED GLOBAL)
   target_link_libraries(Tindlebay::PortAudio INTERFACE PkgConfig::PORTAUDIO)

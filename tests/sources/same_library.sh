@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # PortAudio's real pinned archives taken by each route give the same source tree, and
-# the library built from the folder route and from the apt route (a local file: archive,
-# no Debian host) is the same bytes: the build does not depend on where its sources came
-# from, nor on the folder it ran in.
+# the library built from the apt route's (a local file: archive, no Debian host), in a
+# cache of its own, is the same bytes as the build's own library: the build depends
+# neither on where its sources came from nor on the folder it ran in.
 #
-# The archives themselves come through the normal routes first (the configure step has
-# usually kept them already).
+# The archives and the build's own library come the normal way first (the configure
+# step has usually made them already).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 scripts=$repo/scripts
@@ -20,6 +20,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The real archives, and where each route will find them.
 mkdir -p "$tmp/folder" "$tmp/apt" "$tmp/etc/sources.list.d" "$tmp/web"
+own_lib=$("$scripts/build-portaudio.sh" | tail -n 1)/lib/libportaudio.a
 for name in portaudio19 portaudio19-debian; do
   archive=$("$scripts/fetch-source.sh" "$name" | tail -n 1)
   cp "$archive" "$tmp/folder/"
@@ -74,12 +75,13 @@ route() {
 }
 web_tree=$(route web 3 env TINDLEBAY_APT_ETC="$tmp/none" \
   "$scripts/source-tree.sh" portaudio19 --manifest "$tmp/web-manifest")
-folder_lib=$(route folder 1 env TINDLEBAY_SOURCES="$tmp/folder" TINDLEBAY_OFFLINE=1 "$scripts/build-portaudio.sh")/lib/libportaudio.a
+folder_tree=$(route folder 1 env TINDLEBAY_SOURCES="$tmp/folder" TINDLEBAY_OFFLINE=1 \
+  "$scripts/source-tree.sh" portaudio19)
 apt_lib=$(route apt 2 "$scripts/build-portaudio.sh")/lib/libportaudio.a
+apt_tree=$(ls -d "$tmp/cache-apt"/trees/portaudio19-*)
 
-cmp "$folder_lib" "$apt_lib" || fail "the library from the folder route differs from the apt route's"
-for name in folder apt; do
-  tree=$(ls -d "$tmp/cache-$name"/trees/portaudio19-*)
-  diff -r "$web_tree" "$tree" > /dev/null || fail "the download route's tree differs from the $name route's"
-done
+diff -r "$web_tree" "$folder_tree" > /dev/null || fail "the download route's tree differs from the folder route's"
+diff -r "$web_tree" "$apt_tree" > /dev/null || fail "the download route's tree differs from the apt route's"
+cmp "$own_lib" "$apt_lib" || fail "the library from the apt route differs from the build's own"
+
 echo "every route gives the same tree; the library is the same bytes ($(sha256sum "$apt_lib" | cut -c 1-16))"
