@@ -39,6 +39,9 @@ jobs=$(nproc)
 base=${TINDLEBAY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tindlebay}
 root=$base/mingw64
 mkdir -p "$root"
+# One build at a time: every run works in the same work-<library> folders.
+exec 9> "$root/.lock"
+flock 9
 
 # --- sources -------------------------------------------------------------------------
 
