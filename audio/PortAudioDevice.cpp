@@ -79,6 +79,7 @@ OpenedStream openStream(const StreamRequest& request, std::ostream& out) {
     opened.rate = request.rate;
     SoundLibraries::silence();
     SoundLibraries::shareMemoryArenas();
+    SoundLibraries::noteLoadedLibraries();
     if (Pa_Initialize() != paNoError) {
         out << "PortAudioDevice Error: Could not initialise." << std::endl;
         return opened;
