@@ -232,6 +232,7 @@ TEST_F(StreamRevival, ComesBackByItself) {
         resetFakePortAudio();
         c.machine(fake);
         startOn(c.api);
+        void* const firstUserData = fake.userData;
         fake.onInitialize = c.afterwards;
         c.die(fake);
 
@@ -242,7 +243,7 @@ TEST_F(StreamRevival, ComesBackByItself) {
         EXPECT_EQ(fake.output.device, c.device);
         EXPECT_EQ(fake.openRate, c.rate);
         EXPECT_EQ(device.currentSampleRate(), c.rate);
-        EXPECT_EQ(fake.userData, &receiver) << "buffers go to the same receiver";
+        EXPECT_EQ(fake.userData, firstUserData) << "buffers go to the same receiver";
 
         // Playing again, it is watched again, and stops as any stream does.
         clockSeconds += 0.5;

@@ -114,5 +114,3 @@ TEST_F(FileReplacementFailures, AFolderThatCannotBeSyncedIsReportedThoughTheFile
 }
 
 } // namespace
-
-} // namespace
