@@ -9,8 +9,12 @@
 #
 # Usage: jack_random_kills.sh PROGRAM [CYCLES [SEED]]
 # CYCLES (default 10, or the environment's CYCLES) and SEED (default: random, printed)
-# make a failing run repeatable.
+# make a failing run repeatable. JACK_TEST_SERVER names the server when another test's
+# may be running at the same time (default: the tests' usual one).
 set -u
+# A program that died leaves its input pipe without a reader: writing "quit" then must
+# fail, not end this script.
+trap '' PIPE
 program=$1
 cycles=${2:-${CYCLES:-10}}
 seed=${3:-$((RANDOM * 32768 + RANDOM))}
@@ -49,6 +53,7 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY PULSE_SERVER PIPEWIRE_REMOTE
 private_jack
+export JACK_DEFAULT_SERVER=${JACK_TEST_SERVER:-$JACK_DEFAULT_SERVER}
 # Nothing but a null ALSA device: the probe at each start stays cheap and the same everywhere.
 printf 'pcm.!default { type null }\n' > "$work/alsa.conf"
 export ALSA_CONFIG_PATH=$work/alsa.conf
@@ -74,10 +79,11 @@ launch() {
   exec 8> "$work/input"
 }
 buffers() { awk '{print $1}' "$work/counter" 2>/dev/null; }
+buffers_beyond() { local now; now=$(buffers); [ "${now:-0}" -gt "$1" ]; }
 flowing() {
   local seen
   seen=$(buffers)
-  wait_for 10 eval '[ "$(buffers)" -gt "${seen:-0}" ]'
+  wait_for 10 buffers_beyond "${seen:-0}"
 }
 # Asks the harness to quit and checks how it ended.
 quit_harness() {
@@ -120,9 +126,9 @@ for ((cycle = 1; cycle <= cycles; cycle++)); do
   launch
   flowing || fail "no buffers before the stop"
   if [ $((RANDOM % 2)) -eq 0 ]; then
-    echo quit >&8; pause 30; kill_server
+    echo quit >&8 2>/dev/null; pause 30; kill_server
   else
-    kill_server; pause 30; echo quit >&8
+    kill_server; pause 30; echo quit >&8 2>/dev/null
   fi
   exec 8>&-
   finish_harness
