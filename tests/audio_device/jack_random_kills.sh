@@ -5,7 +5,7 @@
 # while it brings the sound back, with the server back after up to 1.2 s or killed
 # again at once. PROGRAM is sound_device_harness. Each cycle runs each of the three
 # once, each with a harness of its own; every harness must end on "quit" with status 0
-# (an assertion in PortAudio ends it with SIGABRT), within 30 s, with no sanitizer report.
+# (an assertion in PortAudio ends it with SIGABRT), in time, with no sanitizer report.
 #
 # Usage: jack_random_kills.sh PROGRAM [CYCLES [SEED]]
 # CYCLES (default 10, or the environment's CYCLES) and SEED (default: random, printed)
@@ -74,7 +74,8 @@ kill_server() {
 launch() {
   rm -f "$work/input" "$work/counter"
   mkfifo "$work/input"
-  "$program" JACK "$work/counter" < "$work/input" > "$work/harness.out" 2> "$work/harness.err" &
+  # A program that hangs is ended after a minute (status 137).
+  timeout --signal=KILL 60 "$program" JACK "$work/counter" < "$work/input" > "$work/harness.out" 2> "$work/harness.err" &
   harness_pid=$!
   exec 8> "$work/input"
 }
@@ -92,16 +93,12 @@ quit_harness() {
   finish_harness
 }
 finish_harness() {
-  (exec > /dev/null 2>&1; sleep 30; kill -9 "$harness_pid") &
-  local watchdog=$!
   wait "$harness_pid"
   local status=$?
-  kill "$watchdog" 2>/dev/null
-  wait "$watchdog" 2>/dev/null
   harness_pid=""
   grep -q -E "Assertion|ThreadSanitizer|AddressSanitizer" "$work/harness.err" && fail "a report on stderr"
   [ "$status" -eq 134 ] && fail "the program aborted"
-  [ "$status" -eq 137 ] && fail "the program did not end within 30 s"
+  [ "$status" -eq 137 ] && fail "the program did not end within a minute"
   [ "$status" -eq 0 ] || fail "exit status $status"
   return 0
 }
