@@ -6,7 +6,8 @@
 #
 # Usage: tests/shuffled_runs.sh BUILD_DIR [SEEDS] [JOBS]
 #   SEEDS: how many shuffled orders per program (seeds 1..SEEDS, default 3); the whole,
-#   unshuffled run comes first. JOBS: programs run at once (default 2).
+#   unshuffled run comes first. JOBS: programs run at once (default 2). The runs of one
+#   program follow each other: some tests use a fixed file in the build folder.
 set -u
 build=$(cd "${1:?usage: shuffled_runs.sh BUILD_DIR [SEEDS] [JOBS]}" && pwd)
 seeds=${2:-3}
@@ -23,6 +24,11 @@ for file in "$build"/*; do
 done
 [ ${#programs[@]} -gt 0 ] || { echo "no test programs in $build"; exit 1; }
 
+# runs PROGRAM: the whole run, then each shuffled one.
+runs() {
+  local seed
+  for ((seed = 0; seed <= seeds; seed++)); do run "$1" "$seed"; done
+}
 # run PROGRAM SEED: one run, 0 for the whole unshuffled one; prints a line on failure.
 run() {
   local program=$1 seed=$2 home
@@ -35,12 +41,10 @@ run() {
   fi
   rm -rf "$home" "$home.log"
 }
-export -f run
-export build work
+export -f run runs
+export build work seeds
 
-failures=$(for program in "${programs[@]}"; do
-  for ((seed = 0; seed <= seeds; seed++)); do printf '%s %d\n' "$program" "$seed"; done
-done | xargs -P "$jobs" -L 1 bash -c 'run "$0" "$1"')
+failures=$(printf '%s\n' "${programs[@]}" | xargs -P "$jobs" -L 1 bash -c 'runs "$0"')
 if [ -n "$failures" ]; then
   printf '%s\n' "$failures"
   exit 1
