@@ -66,6 +66,10 @@ void SoundLibraries::silence() {
     });
 }
 
+void SoundLibraries::noteLoadedLibraries() {
+    std::call_once(notedOnce, [] { loadedBeforeSound = loadedLibraries(); });
+}
+
 bool SoundLibraries::defaultOutputMayOpen(PaHostApiTypeId api) {
     silence();
     if (api == paJACK) {
@@ -91,10 +95,6 @@ bool SoundLibraries::defaultOutputMayOpen(PaHostApiTypeId api) {
 void SoundLibraries::shareMemoryArenas() {
     static std::once_flag once;
     std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
-}
-
-void SoundLibraries::noteLoadedLibraries() {
-    std::call_once(notedOnce, [] { loadedBeforeSound = loadedLibraries(); });
 }
 
 void SoundLibraries::keepLoaded() {
