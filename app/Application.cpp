@@ -39,7 +39,7 @@ Application::Application(const std::vector<std::string>& args, StateFactory stat
         // Help needs no window: give it even where there is no display.
         if (std::find(args.begin(), args.end(), "--help") != args.end()) {
             std::cout << StartupValues::helpText() << std::flush;
-            throw FatalError("\n");
+            throw FatalError("\n", 0);
         }
         throw FatalError(std::string("Could not initialise SDL: ") + SDL_GetError());
     }
@@ -49,7 +49,7 @@ Application::Application(const std::vector<std::string>& args, StateFactory stat
         values.readSettings(settings);
     } else if (!values.readArguments(args, ScreenSize::primary(), std::cout)) {
         SDL_Quit();
-        throw FatalError("\n");
+        throw FatalError("\n", 0);
     }
     windowWidth = values.width;
     windowHeight = values.height;

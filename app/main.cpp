@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     } catch (const FatalError& error) {
         std::printf("%s\n", error.message().c_str());
         std::fflush(stdout);
+        return error.status();
     }
     return 0;
 }

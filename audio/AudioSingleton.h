@@ -8,8 +8,8 @@
 
 #include "audio/PolyphonicSynth.h"
 #include "audio/SequencerCursor.h"
-#include "audio/StepWriter.h"
 #include "audio/Synthesizer.h"
+#include "game/StepWriter.h"
 
 /// The process-wide audio engine: turns the 8 x 16 step table into samples at a fixed
 /// 44100 frames per second, whatever rate the device runs at.

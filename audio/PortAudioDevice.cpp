@@ -1,5 +1,6 @@
 #include "audio/PortAudioDevice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <iostream>
@@ -30,8 +31,8 @@ int streamCallback(const void* input, void* output, unsigned long frameCount,
                    const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* userData) {
     buffersAsked.fetch_add(1, std::memory_order_relaxed);
     if (userData)
-        static_cast<PortAudioCallback*>(userData)->processAudio(
-            static_cast<const float*>(input), static_cast<float*>(output), frameCount);
+        static_cast<PortAudioDevice::Link*>(userData)->forward(static_cast<const float*>(input),
+                                                                static_cast<float*>(output), frameCount);
     return paContinue;
 }
 
@@ -62,7 +63,8 @@ struct StreamRequest {
     int inputChannels;
     int outputChannels;
     double rate;
-    PortAudioCallback* receiver;
+    // The stream's user data; whoever holds the stream keeps it alive.
+    PortAudioDevice::Link* link;
 };
 
 struct OpenedStream {
@@ -77,6 +79,7 @@ OpenedStream openStream(const StreamRequest& request, std::ostream& out) {
     opened.rate = request.rate;
     SoundLibraries::silence();
     SoundLibraries::shareMemoryArenas();
+    SoundLibraries::noteLoadedLibraries();
     if (Pa_Initialize() != paNoError) {
         out << "PortAudioDevice Error: Could not initialise." << std::endl;
         return opened;
@@ -122,7 +125,7 @@ OpenedStream openStream(const StreamRequest& request, std::ostream& out) {
     PaStream* stream = nullptr;
     if (Pa_OpenStream(&stream, request.inputChannels < 1 ? nullptr : &input,
                       request.outputChannels < 1 ? nullptr : &output, opened.rate, paFramesPerBufferUnspecified,
-                      paNoFlag, streamCallback, request.receiver) != paNoError) {
+                      paNoFlag, streamCallback, request.link) != paNoError) {
         out << "PortAudioDevice Error: Could not open stream." << std::endl;
         Pa_Terminate();
         return opened;
@@ -151,6 +154,25 @@ void closeStream(PaStream* stream, bool dead) {
 }
 
 } // namespace
+
+// Each buffer enters, reads the receiver, and leaves; disconnect clears the receiver
+// first and then waits for a buffer still inside. Sequentially consistent order makes
+// that enough: a buffer either sees no receiver or is seen inside.
+void PortAudioDevice::Link::forward(const float* input, float* output, unsigned long frameCount) {
+    inside.fetch_add(1);
+    if (PortAudioCallback* current = receiver.load())
+        current->processAudio(input, output, frameCount);
+    else if (output)
+        std::fill_n(output, frameCount * static_cast<unsigned long>(outputChannels), 0.0f);
+    inside.fetch_sub(1);
+}
+
+void PortAudioDevice::Link::disconnect() {
+    receiver.store(nullptr);
+    // A buffer being made right now ends within its own length.
+    while (inside.load() != 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
 
 struct PortAudioDevice::Job {
     std::thread thread;
@@ -235,7 +257,11 @@ PortAudioDevice::~PortAudioDevice() {
     }
 }
 
-void PortAudioDevice::setCallback(PortAudioCallback* receiver) { callback = receiver; }
+void PortAudioDevice::setCallback(PortAudioCallback* receiver) {
+    callback = receiver;
+    if (link)
+        link->receiver.store(receiver);
+}
 
 void PortAudioDevice::setChannels(int input, int output) {
     inputChannels = input;
@@ -278,8 +304,10 @@ bool PortAudioDevice::start() {
         job->thread.join();
         job.reset();
     }
+    // A fresh link: an old one may still be held by a stream that would not stop.
+    link = std::make_shared<Link>(callback, outputChannels);
     const OpenedStream opened =
-        openStream({hostApiType, true, inputChannels, outputChannels, sampleRate.load(), callback}, std::cout);
+        openStream({hostApiType, true, inputChannels, outputChannels, sampleRate.load(), link.get()}, std::cout);
     sampleRate = opened.rate;
     if (!opened.stream)
         return false;
@@ -307,6 +335,8 @@ void PortAudioDevice::stop() {
         return;
     job->requestQuit();
     if (!finishWithin(job)) {
+        // The helper may still open a stream before it sees the request.
+        link->disconnect();
         std::cout << "PortAudioDevice Error: Stream did not stop." << std::endl;
         return;
     }
@@ -355,8 +385,11 @@ bool PortAudioDevice::streamLooksDead(double time) {
 void PortAudioDevice::beginRevival() {
     std::cout << "PortAudioDevice Error: Stream stopped." << std::endl;
     job = std::make_shared<Job>();
-    const StreamRequest request{streamApiType, false, inputChannels, outputChannels, requestedRate, callback};
-    job->thread = std::thread(revive, job, stream, request, timing.retrySeconds);
+    const StreamRequest request{streamApiType, false, inputChannels, outputChannels, requestedRate, link.get()};
+    // The helper holds the link as long as it may hold a stream.
+    job->thread = std::thread([revival = job, held = link, dead = stream, request, retry = timing.retrySeconds] {
+        revive(revival, dead, request, retry);
+    });
     stream = nullptr;
 }
 
@@ -373,7 +406,8 @@ void PortAudioDevice::adoptRevivedStream() {
 
 void PortAudioDevice::closeWithin(PaStream* closing, bool dead) {
     auto closer = std::make_shared<Job>();
-    closer->thread = std::thread([closer, closing, dead] {
+    // The closer holds the link until the stream is closed: a late buffer still finds it.
+    closer->thread = std::thread([closer, closing, dead, held = link] {
         closeStream(closing, dead);
         closer->finish();
     });
@@ -381,6 +415,8 @@ void PortAudioDevice::closeWithin(PaStream* closing, bool dead) {
         closer->thread.join();
         return;
     }
+    // The receiver may go away once stop returns: buffers from now on are silence.
+    link->disconnect();
     std::cout << "PortAudioDevice Error: Stream did not stop." << std::endl;
     job = closer;
 }

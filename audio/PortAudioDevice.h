@@ -28,6 +28,12 @@
 /// then prints "PortAudioDevice Error: Stream did not stop." and leaves that stream to
 /// a helper thread. Until that thread is done, start() fails with the "Could not
 /// initialise." line. One device per process: PortAudio itself is process-wide.
+///
+/// The stream never reaches the receiver directly: its callback goes through a link
+/// that the device owns and shares with the helper threads that may still hold a
+/// stream. Before stop() gives up on a stream it clears the link's receiver (and waits
+/// for a buffer in progress), so the receiver, and the device itself, may be destroyed
+/// as soon as stop() returns; a late buffer gets silence.
 class PortAudioDevice {
 public:
     /// Seconds, read on the main thread.
@@ -47,6 +53,7 @@ public:
     PortAudioDevice(const PortAudioDevice&) = delete;
     PortAudioDevice& operator=(const PortAudioDevice&) = delete;
 
+    /// May be called while started: the next buffer goes to the new receiver.
     void setCallback(PortAudioCallback* receiver);
     void setChannels(int input, int output);
     void setSampleRate(double rate);
@@ -80,6 +87,21 @@ public:
 
     /// PortAudio work on a helper thread (defined in the source file).
     struct Job;
+
+    /// What the stream's callback may touch (its user data). Lives as long as the
+    /// last holder of a stream that uses it.
+    struct Link {
+        Link(PortAudioCallback* receiver, int outputChannels) : receiver(receiver), outputChannels(outputChannels) {}
+        /// Audio thread: the buffer to the receiver, or silence without one. Lock-free.
+        void forward(const float* input, float* output, unsigned long frameCount);
+        /// Main thread: no buffer reaches the receiver once this returns.
+        void disconnect();
+
+        std::atomic<PortAudioCallback*> receiver;
+        std::atomic<int> inside{0};
+        const int outputChannels;
+    };
+    static_assert(std::atomic<PortAudioCallback*>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
 private:
     double now() const;
@@ -115,4 +137,6 @@ private:
     // Bringing the sound back (while started and stream is null), or a stop that ran
     // out of time and still holds PortAudio.
     std::shared_ptr<Job> job;
+    // The current streams' user data (made at start).
+    std::shared_ptr<Link> link;
 };

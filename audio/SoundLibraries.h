@@ -13,8 +13,13 @@ namespace SoundLibraries {
 /// they cannot reach, and the device probes at each start and at each retry while its
 /// sound server is away: a steady stream on a terminal or in the desktop's journal.
 /// The game says what went wrong with the sound in its own one-line messages instead.
+/// For a bug report, the environment variable TINDLEBAY_SOUND_DEBUG set to anything
+/// but empty or "0" leaves those messages on standard error.
 /// Call before PortAudio is initialised; any thread, any number of times.
 void silence();
+
+/// Whether TINDLEBAY_SOUND_DEBUG asks for the libraries' messages. Any thread.
+bool debugMessagesWanted();
 
 /// A cheap look at whether the host API's default output could be opened again (its
 /// JACK server answers, ALSA's default device opens): a few milliseconds, where a
@@ -28,14 +33,27 @@ bool defaultOutputMayOpen(PaHostApiTypeId api);
 /// threads arenas of their own until there are eight per core, and each arena keeps the
 /// memory it touched: without this, the first dozen revivals of a stream grow the
 /// process by about 5 MB. None of those threads allocates on its audio path, so sharing
-/// costs nothing. Call before the first stream; any thread, any number of times.
+/// costs nothing there.
+/// glibc's limit is process-wide (M_ARENA_MAX): there is no way to give one thread
+/// group an arena of its own, and a limit set only around a start would miss the
+/// threads that allocate later and catch unrelated ones born meanwhile. So the other
+/// threads (the main one, a GL driver's) share the existing arenas too; they allocate
+/// little while the game runs. Set once, the first time.
+/// Call before the first stream; any thread, any number of times.
 void shareMemoryArenas();
 
-/// Keeps every library loaded now loaded for the rest of the process. A stream through
-/// one of ALSA's plugins loads a sound server's client (PipeWire's: a few dozen
-/// libraries), and closing it unloads them all again; without this, each cheap look
-/// while that server is away loads them anew, about ten milliseconds of CPU each time.
-/// Call once a stream runs; any thread except the audio callback's, any number of times.
+/// Notes the libraries loaded now, before the first stream, so that keepLoaded can
+/// tell what the stream brought. Only the first call counts; any thread.
+void noteLoadedLibraries();
+
+/// Keeps the libraries loaded since noteLoadedLibraries (the sound libraries a stream
+/// brought) loaded for the rest of the process; not the GL driver or anything else the
+/// program had already. A stream through one of ALSA's plugins loads a sound server's
+/// client (PipeWire's: a few dozen libraries), and closing it unloads them all again;
+/// without this, each cheap look while that server is away loads them anew, about ten
+/// milliseconds of CPU each time. Only the first call pins anything (the first stream
+/// that ran); later ones return at once.
+/// Call once a stream runs; any thread except the audio callback's.
 void keepLoaded();
 
 } // namespace SoundLibraries

@@ -6,6 +6,10 @@
 #include <jack/jack.h>
 #include <link.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,19 +24,49 @@ namespace {
 void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 void dropMessage(const char*) {}
 
+// The paths of the libraries loaded now. The loader's list is locked while it is
+// walked, and dlopen takes that lock too: names first, opening after.
+std::vector<std::string> loadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* list) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                static_cast<std::vector<std::string>*>(list)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> loadedBeforeSound;
+std::once_flag notedOnce;
+
 } // namespace
+
+bool SoundLibraries::debugMessagesWanted() {
+    const char* value = std::getenv("TINDLEBAY_SOUND_DEBUG");
+    return value && value[0] && std::strcmp(value, "0") != 0;
+}
 
 void SoundLibraries::silence() {
     // Once: the handlers are process-wide, and JACK's is replaced by PortAudio's own
-    // (equally quiet) one while a PortAudio session runs.
+    // one while a PortAudio session runs (which passes JACK's messages to PortAudio's
+    // hook). Left alone, each library writes to standard error.
     static std::once_flag once;
     std::call_once(once, [] {
+        if (debugMessagesWanted())
+            return;
         snd_lib_error_set_handler(dropAlsaMessage);
         jack_set_error_function(dropMessage);
         jack_set_info_function(dropMessage);
         if (PaUtil_SetDebugPrintFunction)
             PaUtil_SetDebugPrintFunction(dropMessage);
     });
+}
+
+void SoundLibraries::noteLoadedLibraries() {
+    std::call_once(notedOnce, [] { loadedBeforeSound = loadedLibraries(); });
 }
 
 bool SoundLibraries::defaultOutputMayOpen(PaHostApiTypeId api) {
@@ -58,19 +92,17 @@ bool SoundLibraries::defaultOutputMayOpen(PaHostApiTypeId api) {
 }
 
 void SoundLibraries::keepLoaded() {
-    // Names first: the loader's list is locked while it is walked, and dlopen takes
-    // that lock too.
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* list) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                static_cast<std::vector<std::string>*>(list)->emplace_back(info->dlpi_name);
-            return 0;
-        },
-        &names);
-    // Opening what is loaded already, with RTLD_NODELETE, marks it never to be unloaded.
-    for (const std::string& name : names) {
-        if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
-            dlclose(handle);
-    }
+    static std::once_flag once;
+    std::call_once(once, [] {
+        noteLoadedLibraries(); // nothing noted: nothing was there before
+        const std::vector<std::string> now = loadedLibraries();
+        std::vector<std::string> brought;
+        std::set_difference(now.begin(), now.end(), loadedBeforeSound.begin(), loadedBeforeSound.end(),
+                            std::back_inserter(brought));
+        // Opening what is loaded already, with RTLD_NODELETE, marks it never to be unloaded.
+        for (const std::string& name : brought) {
+            if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+                dlclose(handle);
+        }
+    });
 }

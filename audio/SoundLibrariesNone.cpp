@@ -4,8 +4,12 @@
 
 void SoundLibraries::silence() {}
 
+bool SoundLibraries::debugMessagesWanted() { return false; }
+
 bool SoundLibraries::defaultOutputMayOpen(PaHostApiTypeId) { return true; }
 
 void SoundLibraries::shareMemoryArenas() {}
+
+void SoundLibraries::noteLoadedLibraries() {}
 
 void SoundLibraries::keepLoaded() {}

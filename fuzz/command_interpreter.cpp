@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "FuzzSupport.h"
-#include "audio/StepWriter.h"
 #include "game/AdventureModel.h"
+#include "game/StepWriter.h"
 #include "util/RandomGenerator.h"
 
 namespace {

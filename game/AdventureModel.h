@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "audio/StepWriter.h"
 #include "game/AdventureWorld.h"
+#include "game/StepWriter.h"
 #include "util/RandomGenerator.h"
 
 /// The adventure without a screen: the world, its room and inventory texts, the

@@ -6,7 +6,7 @@
 void TerminalSession::begin() { startAdventure(); }
 
 void TerminalSession::startAdventure() {
-    model.emplace(engine);
+    model.emplace(steps);
     model->begin();
     printAdventure();
 }
@@ -40,9 +40,9 @@ bool TerminalSession::handleLine(const std::string& line) {
     if (model->execute(typed) == AdventureModel::Outcome::left) {
         // What the game does on its way back to the title screen: the adventure is
         // gone and the items' parts fall silent.
-        lastLoop = stepTableOf(engine);
+        lastLoop = stepTableOf(steps);
         model.reset();
-        AdventureModel::silenceItems(engine);
+        AdventureModel::silenceItems(steps);
         out << overLine << "\n\n" << std::flush;
         return true;
     }
@@ -65,4 +65,4 @@ void TerminalSession::printText(const std::string& text) {
         out << '\n';
 }
 
-StepTable TerminalSession::loopToKeep() const { return model ? stepTableOf(engine) : lastLoop; }
+StepTable TerminalSession::loopToKeep() const { return model ? stepTableOf(steps) : lastLoop; }

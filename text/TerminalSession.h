@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "audio/AudioSingleton.h"
 #include "game/AdventureModel.h"
-#include "audio/StepTable.h"
+#include "game/StepTable.h"
+#include "game/StepWriter.h"
 
 /// The adventure in a terminal, line by line: what tindlebay-text does with each line
 /// of its input, apart from reading it. Plain lines only, so a screen reader speaks
@@ -15,17 +15,19 @@
 /// At the start of an adventure and after every command it prints the room text, the
 /// inventory text and the answer when there is one (each exactly as the adventure
 /// screen shows it, ended by a line break unless it ends with one), then an empty
-/// line. A leaving word ends the adventure as on the screen (the engine's table is
+/// line. A leaving word ends the adventure as on the screen (the step table is
 /// emptied, as the title screen does) and prints overLine and an empty line; then an
 /// empty line starts a new adventure with a new layout and "quit" ends the program.
 ///
-/// Main thread only. The engine must outlive the session.
+/// The music is written through StepWriter, as the adventure writes it: the engine in
+/// tindlebay-text, plain cells in the tests. Main thread only. The steps must outlive
+/// the session.
 class TerminalSession {
 public:
     static constexpr const char* overLine =
         "The adventure is over. Press Return to start another, or type quit to stop.";
 
-    TerminalSession(AudioSingleton& engine, std::ostream& out) : engine(engine), out(out) {}
+    TerminalSession(StepWriter& steps, std::ostream& out) : steps(steps), out(out) {}
 
     /// Starts the first adventure and prints it.
     void begin();
@@ -43,7 +45,7 @@ public:
     /// The current adventure, or null while none is being played.
     AdventureModel* adventure() { return model ? &*model : nullptr; }
 
-    /// The loop worth keeping: the engine's table while an adventure is played,
+    /// The loop worth keeping: the step table while an adventure is played,
     /// otherwise the table as it stood when the last adventure ended.
     StepTable loopToKeep() const;
 
@@ -52,7 +54,7 @@ private:
     void printAdventure();
     void printText(const std::string& text);
 
-    AudioSingleton& engine;
+    StepWriter& steps;
     std::ostream& out;
     std::optional<AdventureModel> model;
     StepTable lastLoop{};

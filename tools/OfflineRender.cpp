@@ -81,7 +81,7 @@ bool readStepTable(const std::string& path, StepTable& table, std::string& error
     }
     std::string line;
     int lineNumber = 0;
-    for (int track = 0; track < AudioSingleton::trackCount; ++track) {
+    for (int track = 0; track < StepWriter::trackCount; ++track) {
         if (!std::getline(file, line)) {
             error = "steps file \"" + path + "\" has " + std::to_string(track) + " lines, needs 8";
             return false;
@@ -93,15 +93,15 @@ bool readStepTable(const std::string& path, StepTable& table, std::string& error
         while (words >> word) {
             int value = 0;
             const int highest = track < 4 ? 7 : 0x7FFFFFFF;
-            if (count >= AudioSingleton::stepCount || !parseWholeNumber(word, value) || value < -1 || value > highest) {
+            if (count >= StepWriter::stepCount || !parseWholeNumber(word, value) || value < -1 || value > highest) {
                 error = "steps file \"" + path + "\" line " + std::to_string(lineNumber) +
-                        (count >= AudioSingleton::stepCount ? ": more than 16 values"
+                        (count >= StepWriter::stepCount ? ": more than 16 values"
                                      : ": \"" + word + "\" is not " + (track < 4 ? "-1 to 7" : "-1 or above"));
                 return false;
             }
             table[track][count++] = value;
         }
-        if (count < AudioSingleton::stepCount) {
+        if (count < StepWriter::stepCount) {
             error = "steps file \"" + path + "\" line " + std::to_string(lineNumber) + ": " + std::to_string(count) +
                     " values, needs 16";
             return false;

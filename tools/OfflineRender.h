@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/StepTable.h"
+#include "game/StepTable.h"
 
 /// The pieces of tindlebay-render that need no engine: its command line and the step
 /// table file. WAV writing and the step table live beside the engine (audio/), the

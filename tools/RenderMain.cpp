@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "audio/AudioSingleton.h"
-#include "audio/StepTable.h"
 #include "audio/WavFile.h"
+#include "game/StepTable.h"
 #include "tools/OfflineRender.h"
 #include "util/ArgumentValues.h"
 #include "util/RandomGenerator.h"

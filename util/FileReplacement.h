@@ -9,6 +9,12 @@
 /// target by a rename once all of it is written and on disk. Until then a file of
 /// that name stays as it was, and after any failure (a full disk, a folder that went
 /// away) the temporary file is removed and the old file is still there, unchanged.
+/// After the rename the folder is put on disk too, so that the new name survives a
+/// power cut; if that fails, the new content is in place but the write reports the
+/// failure, since it may not survive one.
+///
+/// A read-only file (no write permission for anyone) is refused, not replaced: "the
+/// file is read-only".
 ///
 /// A symbolic link is followed on Linux: the file it points to is replaced and the
 /// link kept.

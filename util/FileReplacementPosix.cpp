@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "util/ReplacementCalls.h"
@@ -24,6 +25,7 @@ Target locate(const std::string& target) {
         result.regular = S_ISREG(status.st_mode);
         result.folder = S_ISDIR(status.st_mode);
         result.mode = status.st_mode & 07777;
+        result.readOnly = result.regular && (status.st_mode & 0222) == 0;
     }
     return result;
 }
@@ -60,7 +62,25 @@ bool flushToDisk(int descriptor) { return fsync(descriptor) == 0; }
 
 bool closeFile(int descriptor) { return close(descriptor) == 0; }
 
-bool replace(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+bool replace(const std::string& from, const std::string& to, std::string& reason) {
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    reason = std::strerror(errno);
+    return false;
+}
+
+bool syncFolder(const std::string& path) {
+    const std::filesystem::path place(path);
+    const std::string folder = place.has_parent_path() ? place.parent_path().string() : ".";
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = fsync(descriptor) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const int error = errno;
+    close(descriptor);
+    errno = error;
+    return synced;
+}
 
 void removeFile(const std::string& path) { unlink(path.c_str()); }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 
 #include "util/ReplacementCalls.h"
 
@@ -21,6 +22,20 @@ std::wstring wide(const std::string& text) {
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
     return result;
 }
+
+// The system's own text for an error (a file in use, a full disk, access denied), in
+// the user's language, without its line end; the number where there is no text.
+std::string systemText(DWORD error) {
+    wchar_t buffer[260];
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, 260, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), size, nullptr, nullptr);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    return text.empty() ? "system error " + std::to_string(error) : text;
+}
 } // namespace
 
 Target locate(const std::string& target) {
@@ -31,6 +46,7 @@ Target locate(const std::string& target) {
         result.exists = true;
         result.regular = (status.st_mode & _S_IFMT) == _S_IFREG;
         result.folder = (status.st_mode & _S_IFMT) == _S_IFDIR;
+        result.readOnly = result.regular && (status.st_mode & _S_IWRITE) == 0;
     }
     return result;
 }
@@ -65,12 +81,15 @@ bool flushToDisk(int descriptor) { return _commit(descriptor) == 0; }
 
 bool closeFile(int descriptor) { return _close(descriptor) == 0; }
 
-bool replace(const std::string& from, const std::string& to) {
+bool replace(const std::string& from, const std::string& to, std::string& reason) {
     if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    errno = EACCES;
+    reason = systemText(GetLastError());
     return false;
 }
+
+// MOVEFILE_WRITE_THROUGH returns only once the move is on disk.
+bool syncFolder(const std::string&) { return true; }
 
 void removeFile(const std::string& path) { _wunlink(wide(path).c_str()); }
 

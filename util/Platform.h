@@ -85,26 +85,4 @@ std::string videoDriver();
 /// first thing in main.
 void keepLineEndsAsWritten();
 
-/// Whether standard input is an interactive terminal (a prompt is shown then).
-bool standardInputIsTerminal();
-
-/// What one readStandardInput call found.
-enum class InputRead {
-    Data,    ///< bytes were appended
-    Nothing, ///< nothing yet (timed out or interrupted): ask again
-    Ended,   ///< end of input: nothing more will come
-    Failed,  ///< standard input cannot be waited on
-};
-
-/// Appends what standard input has to text, waiting at most timeoutMs for it, so the
-/// caller can look after other things between lines. Pipes, files and terminals alike;
-/// on Windows a CR LF line end arrives as "\n", as on Linux.
-InputRead readStandardInput(std::string& text, int timeoutMs);
-
-/// Has requestStop called when the user or the system asks the program to end
-/// (Ctrl-C, a terminating signal, a closed console) instead of ending it at once, and
-/// keeps a closed output from killing the program. requestStop runs on a signal
-/// handler or a system thread: it may only set a flag.
-void onStopRequest(void (*requestStop)());
-
 } // namespace platform

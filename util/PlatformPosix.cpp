@@ -2,8 +2,6 @@
 #include "util/Platform.h"
 
 #include <dirent.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,13 +14,6 @@ namespace platform {
 namespace {
 
 std::string joined(const std::string& folder, const std::string& name) { return folder + "/" + name; }
-
-void (*stopHandler)() = nullptr;
-
-void onStopSignal(int) {
-    if (stopHandler)
-        stopHandler();
-}
 
 } // namespace
 
@@ -103,34 +94,5 @@ void setEnvironment(const char* name, const char* value, bool overwrite) { seten
 std::string videoDriver() { return "x11"; }
 
 void keepLineEndsAsWritten() {}
-
-bool standardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
-
-InputRead readStandardInput(std::string& text, int timeoutMs) {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&input, 1, timeoutMs);
-    if (ready < 0)
-        return errno == EINTR ? InputRead::Nothing : InputRead::Failed;
-    if (ready == 0)
-        return InputRead::Nothing;
-    char chunk[4096];
-    const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
-    if (got > 0) {
-        text.append(chunk, static_cast<std::size_t>(got));
-        return InputRead::Data;
-    }
-    if (got == 0 || (errno != EINTR && errno != EAGAIN))
-        return InputRead::Ended;
-    return InputRead::Nothing;
-}
-
-void onStopRequest(void (*requestStop)()) {
-    stopHandler = requestStop;
-    struct sigaction stop {};
-    stop.sa_handler = onStopSignal;
-    sigaction(SIGINT, &stop, nullptr);
-    sigaction(SIGTERM, &stop, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-}
 
 } // namespace platform

@@ -8,12 +8,7 @@
 #include <shlobj.h>
 #include <sys/stat.h>
 
-#include <condition_variable>
-#include <csignal>
-#include <chrono>
 #include <cstdlib>
-#include <mutex>
-#include <thread>
 
 namespace platform {
 
@@ -74,64 +69,6 @@ std::FILE* openWith(const std::string& path, int flags, const char* mode) {
     if (!file)
         _close(descriptor);
     return file;
-}
-
-void (*stopHandler)() = nullptr;
-
-BOOL WINAPI onConsoleEvent(DWORD) {
-    if (stopHandler)
-        stopHandler();
-    // Handled: the program ends the session itself. (For a closing console the
-    // system ends the process a few seconds later whatever we return.)
-    return TRUE;
-}
-
-void onStopSignal(int) {
-    if (stopHandler)
-        stopHandler();
-}
-
-// Standard input read by a thread of its own: a pipe, a file and a console cannot all
-// be waited on with a time limit, but a blocking read works on each. The state is
-// never freed: the thread may still be blocked in ReadFile when the program ends.
-struct InputReader {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::string buffered;
-    bool ended = false;
-    bool failed = false;
-
-    InputReader() {
-        HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-        if (input == nullptr || input == INVALID_HANDLE_VALUE) {
-            ended = true;
-            return;
-        }
-        std::thread([this, input] {
-            char chunk[4096];
-            for (;;) {
-                DWORD got = 0;
-                const BOOL ok = ReadFile(input, chunk, sizeof chunk, &got, nullptr);
-                std::lock_guard lock(mutex);
-                if (ok && got > 0) {
-                    buffered.append(chunk, got);
-                } else if (ok || GetLastError() == ERROR_BROKEN_PIPE || GetLastError() == ERROR_HANDLE_EOF) {
-                    ended = true;
-                } else {
-                    ended = true;
-                    failed = true;
-                }
-                arrived.notify_all();
-                if (ended)
-                    return;
-            }
-        }).detach();
-    }
-};
-
-InputReader& inputReader() {
-    static InputReader* reader = new InputReader();
-    return *reader;
 }
 
 } // namespace
@@ -220,36 +157,6 @@ void keepLineEndsAsWritten() {
     std::fflush(stderr);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-}
-
-bool standardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
-
-InputRead readStandardInput(std::string& text, int timeoutMs) {
-    InputReader& reader = inputReader();
-    std::string& buffered = reader.buffered;
-    // A CR at the very end may be the first half of a CR LF still on its way.
-    const auto ready = [&] {
-        return buffered.size() - (!reader.ended && !buffered.empty() && buffered.back() == '\r' ? 1 : 0);
-    };
-    std::unique_lock lock(reader.mutex);
-    reader.arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return ready() > 0 || reader.ended; });
-    if (const size_t count = ready(); count > 0) {
-        for (size_t i = 0; i < count; ++i)
-            if (!(buffered[i] == '\r' && i + 1 < buffered.size() && buffered[i + 1] == '\n'))
-                text += buffered[i];
-        buffered.erase(0, count);
-        return InputRead::Data;
-    }
-    if (reader.failed)
-        return InputRead::Failed;
-    return reader.ended ? InputRead::Ended : InputRead::Nothing;
-}
-
-void onStopRequest(void (*requestStop)()) {
-    stopHandler = requestStop;
-    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
 }
 
 } // namespace platform

@@ -4,8 +4,9 @@
 #include <string>
 
 /// The file-system calls FileReplacement is made of, one implementation per system
-/// (FileReplacementPosix.cpp, FileReplacementWindows.cpp). Paths are UTF-8; a call
-/// that fails returns -1 or false with errno set.
+/// (FileReplacementPosix.cpp, FileReplacementWindows.cpp; tests link a fake instead).
+/// Paths are UTF-8; a call that fails returns -1 or false with errno set, except where
+/// it gives its reason itself. Any thread, one replacement per file at a time.
 namespace replacement {
 
 /// What is at the path a replacement is for.
@@ -15,6 +16,7 @@ struct Target {
     bool regular = true;   ///< a regular file, or nothing there yet
     bool folder = false;
     unsigned mode = 0;     ///< permissions of an existing file, where the system has them
+    bool readOnly = false; ///< an existing file that nobody may write (no write permission at all)
 };
 
 Target locate(const std::string& target);
@@ -41,8 +43,13 @@ bool flushToDisk(int descriptor);
 
 bool closeFile(int descriptor);
 
-/// Puts the file from in the place of to, replacing what is there.
-bool replace(const std::string& from, const std::string& to);
+/// Puts the file from in the place of to, replacing what is there; false with the
+/// system's own words for the cause in reason.
+bool replace(const std::string& from, const std::string& to, std::string& reason);
+
+/// Puts the folder holding path on disk, so that a name just given survives a crash
+/// (POSIX: fsync of the folder; a file system that cannot sync folders counts as done).
+bool syncFolder(const std::string& path);
 
 void removeFile(const std::string& path);
 

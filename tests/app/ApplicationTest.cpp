@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
+#include "ScopedVariable.h"
 #include "app/FatalError.h"
 #include "audio/AudioSingleton.h"
 #include "game/GameStates.h"
@@ -271,13 +274,26 @@ TEST(Application, FramePacing) {
 }
 
 TEST(Application, HelpThrowsALineEndAndOpensNoWindow) {
-    testing::internal::CaptureStdout();
-    try {
-        Application application({"-w", "800", "--help"}, gameStates());
-        FAIL() << "no FatalError";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.message(), "\n");
+    // A settings folder of its own with its file already there: a first start would
+    // print "Created ... path." before the help, whichever test ran first.
+    char pattern[] = "/tmp/tindlebay-help-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string config = pattern;
+    std::filesystem::create_directories(config + "/Vantlow");
+    std::ofstream(config + "/Vantlow/Vantlow.conf", std::ios::binary)
+        << "w 1024\r\nh 768\r\na 0\r\nf 1\r\nns 0\r\nnm 0\r\naa DirectSound\r\n";
+    {
+        ScopedVariable settings("XDG_CONFIG_HOME", config);
+        testing::internal::CaptureStdout();
+        try {
+            Application application({"-w", "800", "--help"}, gameStates());
+            FAIL() << "no FatalError";
+        } catch (const FatalError& error) {
+            EXPECT_EQ(error.message(), "\n");
+            EXPECT_EQ(error.status(), 0) << "help asked for is no failure";
+        }
     }
+    std::filesystem::remove_all(config);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(output.find("Using default"), std::string::npos);
     EXPECT_EQ(output.substr(0, 11), "\nTindlebay\n");

@@ -88,7 +88,8 @@ TEST_F(PortAudioDeviceTest, StartsAnOutputOnlyFloatStreamInOrderAndStopsCleanly)
         EXPECT_EQ(fake.openRate, 44100.0);
         EXPECT_EQ(fake.framesPerBuffer, paFramesPerBufferUnspecified);
         EXPECT_EQ(fake.flags, paNoFlag);
-        EXPECT_EQ(fake.userData, &receiver);
+        // The user data is the device's own link to the receiver (see the forwarding test).
+        EXPECT_NE(fake.userData, nullptr);
 
         fake.calls.clear();
         device.stop();
@@ -167,9 +168,19 @@ TEST_F(PortAudioDeviceTest, StreamCallbackOnlyForwardsToTheReceiver) {
     EXPECT_EQ(receiver.frameCount, 3u);
     EXPECT_EQ(out[5], 7.0f) << "the device leaves the buffer to the receiver";
 
-    // A device started without a receiver keeps the stream running and silent.
+    // A stream without user data runs on and touches nothing.
     EXPECT_EQ(fake.callback(in, out, 3, nullptr, paOutputUnderflow, nullptr), paContinue);
     EXPECT_EQ(receiver.calls, 1);
+
+    // Neither does one whose receiver was taken away: it is silent.
+    device.setCallback(nullptr);
+    EXPECT_EQ(fake.callback(in, out, 3, nullptr, 0, fake.userData), paContinue);
+    EXPECT_EQ(receiver.calls, 1);
+    EXPECT_THAT(out, testing::Each(0.0f));
+    // A receiver set while the stream runs gets the next buffer.
+    device.setCallback(&receiver);
+    EXPECT_EQ(fake.callback(in, out, 3, nullptr, 0, fake.userData), paContinue);
+    EXPECT_EQ(receiver.calls, 2);
 }
 
 TEST_F(PortAudioDeviceTest, MissingHostApiFallsBackToTheDefaultOneAndSaysSo) {

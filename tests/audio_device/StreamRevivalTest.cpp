@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "FakePortAudio.h"
@@ -231,6 +232,7 @@ TEST_F(StreamRevival, ComesBackByItself) {
         resetFakePortAudio();
         c.machine(fake);
         startOn(c.api);
+        void* const firstUserData = fake.userData;
         fake.onInitialize = c.afterwards;
         c.die(fake);
 
@@ -241,7 +243,7 @@ TEST_F(StreamRevival, ComesBackByItself) {
         EXPECT_EQ(fake.output.device, c.device);
         EXPECT_EQ(fake.openRate, c.rate);
         EXPECT_EQ(device.currentSampleRate(), c.rate);
-        EXPECT_EQ(fake.userData, &receiver) << "buffers go to the same receiver";
+        EXPECT_EQ(fake.userData, firstUserData) << "buffers go to the same receiver";
 
         // Playing again, it is watched again, and stops as any stream does.
         clockSeconds += 0.5;
@@ -305,6 +307,53 @@ TEST_F(StreamRevival, StopGivesUpOnAHangingStreamAndTheNextStartWaitsForIt) {
     testing::internal::CaptureStdout();
     EXPECT_TRUE(device.start());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A stream that outlives its stop may still ask for buffers; tindlebay-text destroys
+// the receiver right after the device, and the game's engine is a static gone at exit.
+// The late buffers must touch neither (AddressSanitizer reports any use after free).
+TEST_F(StreamRevival, ABufferAfterAStopThatGaveUpTouchesNothingFreed) {
+    struct Case {
+        const char* name;
+        bool reviving; // the stop finds the helper bringing the sound back
+    };
+    for (const Case c : {Case{"a hanging stop", false}, Case{"a hanging revival", true}}) {
+        SCOPED_TRACE(c.name);
+        resetFakePortAudio();
+        timing.stopSeconds = 0.2;
+        auto owned = std::make_unique<SilentReceiver>();
+        auto stopping = std::make_unique<PortAudioDevice>();
+        stopping->setTiming(timing);
+        stopping->setCallback(owned.get());
+        stopping->setChannels(0, 2);
+        stopping->setAudioApi("ALSA");
+        ASSERT_TRUE(stopping->start());
+        if (c.reviving) {
+            // The stream dies; its abort hangs in the helper, which keeps the link.
+            fake.activeResult = 0;
+            fake.hangs = true;
+            testing::internal::CaptureStdout();
+            stopping->update();
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), stopped);
+        } else {
+            fake.hangs = true;
+        }
+        testing::internal::CaptureStdout();
+        stopping->stop();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "PortAudioDevice Error: Stream did not stop.\n");
+        PaStreamCallback* callback = fake.callback;
+        void* userData = fake.userData;
+        stopping.reset();
+        owned.reset();
+
+        float out[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+        EXPECT_EQ(callback(nullptr, out, 4, nullptr, 0, userData), paContinue);
+        EXPECT_THAT(out, Each(0.0f)) << "silence, not the freed receiver";
+
+        // The stream closes in the end; its helper lets go of the link only then.
+        releaseHang();
+        ASSERT_TRUE(waitFor([] { return callsSnapshot().back() == "Pa_Terminate"; }));
+    }
 }
 
 TEST_F(StreamRevival, UpdateOnADeviceThatIsNotStartedDoesNothing) {

@@ -6,8 +6,8 @@
 #include <array>
 #include <ostream>
 
-#include "audio/StepWriter.h"
 #include "game/AdventureWorld.h"
+#include "game/StepWriter.h"
 
 /// Tracks 0 to 3 of a step table as a table like AdventureWorld::itemRows.
 inline std::array<std::array<int, 16>, 4> melodicSteps(const StepWriter& steps) {

@@ -1,5 +1,5 @@
-// The terminal session in-process: what it prints after each line and what the
-// engine's step table holds then.
+// The terminal session in-process, on plain step cells: what it prints after each
+// line and what the step table holds then.
 #include <gtest/gtest.h>
 
 #include "TextTestSupport.h"
@@ -10,18 +10,18 @@ namespace {
 
 enum Kind { bass, pad, hi, duck };
 
-std::array<std::array<int, 16>, 4> melodicSteps(const AudioSingleton& engine) {
+std::array<std::array<int, 16>, 4> melodicSteps(const StepWriter& music) {
     std::array<std::array<int, 16>, 4> cells{};
     for (int track = 0; track < 4; ++track)
         for (int step = 0; step < 16; ++step)
-            cells[track][step] = engine.step(track, step);
+            cells[track][step] = music.step(track, step);
     return cells;
 }
 
-bool tableEmpty(const AudioSingleton& engine) {
+bool tableEmpty(const StepWriter& music) {
     for (int track = 0; track < 8; ++track)
         for (int step = 0; step < 16; ++step)
-            if (engine.step(track, step) != -1)
+            if (music.step(track, step) != -1)
                 return false;
     return true;
 }
@@ -30,8 +30,8 @@ bool tableEmpty(const AudioSingleton& engine) {
 class Session : public testing::Test {
 protected:
     void SetUp() override {
-        engine = seededEngine(31);
-        session = std::make_unique<TerminalSession>(*engine, out);
+        music = seededCells(31);
+        session = std::make_unique<TerminalSession>(*music, out);
         session->begin();
         first = take();
     }
@@ -47,7 +47,7 @@ protected:
         return take();
     }
 
-    std::unique_ptr<AudioSingleton> engine;
+    std::unique_ptr<StepWriter> music;
     std::ostringstream out;
     std::unique_ptr<TerminalSession> session;
     std::string first;
@@ -61,7 +61,7 @@ TEST_F(Session, PrintsTheScreensTextsAfterEveryCommandAndTheEngineFollows) {
     ASSERT_NE(session->adventure(), nullptr);
     EXPECT_EQ(first, session->adventure()->getRoomDescription() + "\n" + session->adventure()->getInventoryText() +
                          "\n\n");
-    EXPECT_EQ(melodicSteps(*engine), session->adventure()->getWorld().itemRows);
+    EXPECT_EQ(melodicSteps(*music), session->adventure()->getWorld().itemRows);
 
     // A known layout: a bass and a hi at the start, a pad next door, a bass and a duck
     // north of it, another bass two columns east in row 0.
@@ -120,7 +120,7 @@ TEST_F(Session, PrintsTheScreensTextsAfterEveryCommandAndTheEngineFollows) {
         }
         EXPECT_EQ(type(step.line), expected);
         ASSERT_NE(session->adventure(), nullptr);
-        EXPECT_EQ(melodicSteps(*engine), session->adventure()->getWorld().itemRows);
+        EXPECT_EQ(melodicSteps(*music), session->adventure()->getWorld().itemRows);
     }
     const AdventureWorld& now = session->adventure()->getWorld();
     EXPECT_EQ(now.itemRows[bass][2], 6) << "the bass dropped replaced the one in row 0";
@@ -135,7 +135,7 @@ TEST_F(Session, LeavingEndsTheAdventureAnEmptyLineStartsANewOneAndQuitEnds) {
         const StepTable before = session->loopToKeep();
         EXPECT_EQ(type(leaving), over);
         EXPECT_EQ(session->adventure(), nullptr);
-        EXPECT_TRUE(tableEmpty(*engine)) << "the items' parts fall silent, as on the title screen";
+        EXPECT_TRUE(tableEmpty(*music)) << "the items' parts fall silent, as on the title screen";
         EXPECT_EQ(session->loopToKeep(), before) << "the loop of the adventure just left is kept";
 
         // Anything but Return or quit only repeats how to go on.
@@ -149,7 +149,7 @@ TEST_F(Session, LeavingEndsTheAdventureAnEmptyLineStartsANewOneAndQuitEnds) {
         EXPECT_EQ(printed, model.getRoomDescription() + "\n" + model.getInventoryText() + "\n\n");
         EXPECT_EQ(model.getWorld().playerColumn, 0);
         EXPECT_EQ(model.getWorld().playerRow, 7);
-        EXPECT_EQ(melodicSteps(*engine), model.getWorld().itemRows);
+        EXPECT_EQ(melodicSteps(*music), model.getWorld().itemRows);
         EXPECT_NE(model.getWorld(), firstWorld) << "a new layout";
     }
     EXPECT_NE(session->loopToKeep(), firstLoop);
@@ -271,12 +271,12 @@ TEST(TextArguments, ReadsEveryFlagAndRefusesBadOnesInOneLine) {
 }
 
 TEST(ScriptedSession, SameSeedSameWorldRepliesAndBytes) {
-    const std::vector<std::string> script = everyKindScript(5);
-    const std::unique_ptr<AudioSingleton> first = seededEngine(5);
+    const std::vector<std::string> script = everyKindScript(firstLayout(5, seededCells));
+    const std::unique_ptr<StepWriter> first = seededCells(5);
     const std::string once = transcriptOf(*first, script);
-    const std::unique_ptr<AudioSingleton> second = seededEngine(5);
+    const std::unique_ptr<StepWriter> second = seededCells(5);
     EXPECT_EQ(transcriptOf(*second, script), once);
-    const std::unique_ptr<AudioSingleton> other = seededEngine(6);
+    const std::unique_ptr<StepWriter> other = seededCells(6);
     EXPECT_NE(transcriptOf(*other, script), once);
 }
 
@@ -289,23 +289,23 @@ TEST_F(Session, TheTimeKeepsItsOwnLineBreakAndGetsNoSecond) {
 }
 
 // The seeded script the program tests feed through standard input, step by step:
-// every kind is taken and dropped, and the engine plays what lies in the world.
+// every kind is taken and dropped, and the music plays what lies in the world.
 TEST(ScriptedSession, EveryKindIsTakenAndDroppedAndTheEngineFollowsEachLine) {
-    const std::unique_ptr<AudioSingleton> engine = seededEngine(1234);
+    const std::unique_ptr<StepWriter> music = seededCells(1234);
     std::ostringstream out;
-    TerminalSession session(*engine, out);
+    TerminalSession session(*music, out);
     session.begin();
     int adventures = 1;
     std::array<int, 4> taken{};
     std::array<int, 4> dropped{};
     const char* names[] = {"bass", "pad", "hi", "duck"};
-    for (const std::string& line : everyKindScript(1234)) {
+    for (const std::string& line : everyKindScript(firstLayout(1234, seededCells))) {
         SCOPED_TRACE(line);
         const AdventureWorld before = session.adventure() ? session.adventure()->getWorld() : AdventureWorld();
         const bool wasPlaying = session.adventure() != nullptr;
         ASSERT_TRUE(session.handleLine(line));
         if (!session.adventure()) {
-            EXPECT_TRUE(tableEmpty(*engine));
+            EXPECT_TRUE(tableEmpty(*music));
             continue;
         }
         adventures += !wasPlaying;
@@ -315,10 +315,10 @@ TEST(ScriptedSession, EveryKindIsTakenAndDroppedAndTheEngineFollowsEachLine) {
             dropped[kind] += before.carrying[kind] && !world.carrying[kind];
         }
         // (This layout drops nothing onto an item of its own kind, which would toggle the note off.)
-        EXPECT_EQ(melodicSteps(*engine), world.itemRows);
+        EXPECT_EQ(melodicSteps(*music), world.itemRows);
         for (int track = 4; track < 8; ++track)
             for (int step = 0; step < 16; ++step)
-                EXPECT_EQ(engine->step(track, step), -1);
+                EXPECT_EQ(music->step(track, step), -1);
     }
     EXPECT_EQ(adventures, 3);
     for (int kind = 0; kind < 4; ++kind) {

@@ -19,11 +19,21 @@
 #include <thread>
 
 #include "TextTestSupport.h"
+#include "audio/AudioSingleton.h"
 #include "audio/SequencerCursor.h"
 #include "audio/WavFile.h"
 #include "tests/ProgramRun.h"
 
 namespace {
+
+/// An engine over the shipped data (copied into the build folder) built the way
+/// tindlebay-text builds its own after --seed: the generator set first, so the
+/// engine's pitch-file draw and then the first adventure follow from seed.
+std::unique_ptr<AudioSingleton> seededEngine(std::uint32_t seed) {
+    RandomGenerator::instance().setState(seed);
+    return std::make_unique<AudioSingleton>(TINDLEBAY_BUILD_DIR);
+}
+
 
 /// Runs command (a shell line) and collects its standard output; standard error
 /// (ALSA's own noise) goes nowhere.
@@ -85,7 +95,7 @@ protected:
 } // namespace
 
 TEST_F(TextProgram, ScriptedSessionPrintsWhatTheSessionPrintsTheSameBytesEachRun) {
-    const std::vector<std::string> lines = everyKindScript(1234);
+    const std::vector<std::string> lines = everyKindScript(firstLayout(1234, seededEngine));
     const std::string input = script(lines, false);  // the input ends in the second adventure
     const RunResult once = text("--seed 1234 --nosound", input);
     EXPECT_EQ(once.status, 0);
@@ -117,7 +127,7 @@ TEST_F(TextProgram, EndOfInputEndsAtOnceAndQuitEndsAfterAnAdventure) {
 }
 
 TEST_F(TextProgram, PlaysThroughARealStreamOnANullDeviceAndPrintsTheSame) {
-    const std::vector<std::string> lines = everyKindScript(77);
+    const std::vector<std::string> lines = everyKindScript(firstLayout(77, seededEngine));
     const std::string input = script(lines);
     const RunResult silent = text("--seed 77 --nosound", input);
     const RunResult sounding = text("--seed 77 --audio-api ALSA", input, "HOME=" + shellQuoted(nullDeviceHome()));
@@ -136,7 +146,7 @@ TEST_F(TextProgram, RunsOnWithoutAnySoundDeviceAndSaysSoOnStandardError) {
 }
 
 TEST_F(TextProgram, KeptMusicIsTheFinalLayoutAsTheRenderToolPlaysIt) {
-    const std::vector<std::string> inAdventure = everyKindScript(4321);
+    const std::vector<std::string> inAdventure = everyKindScript(firstLayout(4321, seededEngine));
     std::vector<std::string> afterLeaving = inAdventure;
     afterLeaving.resize(afterLeaving.size() - 2);  // up to the second adventure's "quit" ...
     afterLeaving.push_back("quit");                // ... then the program's

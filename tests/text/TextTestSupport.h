@@ -7,24 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioSingleton.h"
 #include "game/AdventureModel.h"
+#include "game/StepWriter.h"
 #include "text/TerminalSession.h"
 #include "tests/TemporaryFolder.h"
 #include "util/RandomGenerator.h"
 
-/// An engine over the shipped data (copied into the build folder) built the way
-/// tindlebay-text builds its own after --seed: the generator set first, so the
-/// engine's pitch-file draw and then the first adventure follow from seed.
-inline std::unique_ptr<AudioSingleton> seededEngine(std::uint32_t seed) {
+/// Plain step cells with the generator set to seed: a session on them needs no
+/// engine, patch files or sound library. Its adventures follow from seed.
+inline std::unique_ptr<StepWriter> seededCells(std::uint32_t seed) {
     RandomGenerator::instance().setState(seed);
-    return std::make_unique<AudioSingleton>(TINDLEBAY_BUILD_DIR);
+    return std::make_unique<StepCells>();
 }
 
-/// The layout tindlebay-text --seed seed starts its first adventure with.
-inline AdventureWorld firstLayout(std::uint32_t seed) {
-    const std::unique_ptr<AudioSingleton> engine = seededEngine(seed);
-    AdventureModel model(*engine);
+/// The layout the first adventure on the steps that makeSteps(seed) gives begins with.
+template <typename MakeSteps>
+AdventureWorld firstLayout(std::uint32_t seed, MakeSteps makeSteps) {
+    const auto steps = makeSteps(seed);
+    AdventureModel model(*steps);
     model.begin();
     return model.getWorld();
 }
@@ -41,12 +41,11 @@ inline void walk(std::vector<std::string>& lines, int& column, int& row, int toC
         lines.push_back("go north");
 }
 
-/// A session for the layout of seed that walks to an item of every kind and takes
+/// A session for the layout world that walks to an item of every kind and takes
 /// it, carries them a room east (or west at the edge) and drops them, meets the
 /// refusals and a random reply, leaves, starts again and leaves the input open in
 /// the middle of the second adventure.
-inline std::vector<std::string> everyKindScript(std::uint32_t seed) {
-    const AdventureWorld world = firstLayout(seed);
+inline std::vector<std::string> everyKindScript(const AdventureWorld& world) {
     std::vector<std::string> lines{"go south", "drop pad", "take banana", "hello", "xyzzy"};
     int column = world.playerColumn;
     int row = world.playerRow;
@@ -69,9 +68,9 @@ inline std::vector<std::string> everyKindScript(std::uint32_t seed) {
 }
 
 /// Everything a session prints for lines, as one string.
-inline std::string transcriptOf(AudioSingleton& engine, const std::vector<std::string>& lines) {
+inline std::string transcriptOf(StepWriter& steps, const std::vector<std::string>& lines) {
     std::ostringstream out;
-    TerminalSession session(engine, out);
+    TerminalSession session(steps, out);
     session.begin();
     for (const std::string& line : lines)
         if (!session.handleLine(line))

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include "app/ScreenSize.h"
 #include "app/Settings.h"
+#include "text/TerminalProcess.h"
 #include "util/FilePath.h"
 #include "util/Platform.h"
 
@@ -347,8 +349,15 @@ TEST(WindowsStandardInput, PipeIsReadWithATimeLimitUntilItEnds) {
     ASSERT_TRUE(SetStdHandle(STD_INPUT_HANDLE, readEnd));
 
     std::string text;
+    const auto read = [&](int timeoutMs) {
+        char chunk[64];
+        const long got = readWithin(0, chunk, sizeof chunk, timeoutMs);
+        if (got > 0)
+            text.append(chunk, static_cast<std::size_t>(got));
+        return got;
+    };
     const auto before = std::chrono::steady_clock::now();
-    EXPECT_EQ(platform::readStandardInput(text, 50), platform::InputRead::Nothing);
+    EXPECT_EQ(read(50), notYet);
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(40));
     EXPECT_EQ(text, "");
 
@@ -358,25 +367,29 @@ TEST(WindowsStandardInput, PipeIsReadWithATimeLimitUntilItEnds) {
         return WriteFile(writeEnd, bytes, static_cast<DWORD>(std::strlen(bytes)), &written, nullptr) != 0;
     };
     const auto readUntilSomething = [&] {
-        platform::InputRead read = platform::InputRead::Nothing;
-        for (int tries = 0; tries < 100 && read == platform::InputRead::Nothing; ++tries)
-            read = platform::readStandardInput(text, 100);
-        return read;
+        long got = notYet;
+        for (int tries = 0; tries < 100 && got == notYet; ++tries)
+            got = read(100);
+        return got;
     };
     ASSERT_TRUE(write("go north\r"));
-    EXPECT_EQ(readUntilSomething(), platform::InputRead::Data);
+    EXPECT_GT(readUntilSomething(), 0);
     EXPECT_EQ(text, "go north");
-    EXPECT_EQ(platform::readStandardInput(text, 50), platform::InputRead::Nothing);
+    EXPECT_EQ(read(50), notYet);
     ASSERT_TRUE(write("\ntake bass\r\nlook\n"));
-    EXPECT_EQ(readUntilSomething(), platform::InputRead::Data);
+    while (text.size() < std::strlen("go north\ntake bass\nlook\n") && readUntilSomething() > 0) {
+    }
     EXPECT_EQ(text, "go north\ntake bass\nlook\n");
 
-    platform::InputRead read = platform::InputRead::Nothing;
+    long got = notYet;
     CloseHandle(writeEnd);
-    for (int tries = 0; tries < 100 && read != platform::InputRead::Ended; ++tries)
-        read = platform::readStandardInput(text, 100);
-    EXPECT_EQ(read, platform::InputRead::Ended);
+    for (int tries = 0; tries < 100 && got != 0; ++tries)
+        got = read(100);
+    EXPECT_EQ(got, 0) << "the end of the input";
     EXPECT_EQ(text, "go north\ntake bass\nlook\n");
+    errno = 0;
+    EXPECT_EQ(readWithin(1, nullptr, 0, 0), failed) << "only standard input can be read";
+    EXPECT_EQ(errno, EBADF);
 }
 
 } // namespace
