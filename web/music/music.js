@@ -79,6 +79,7 @@
   let context = null;
   let node = null;
   let closed = false;
+  let gestured = false;
   // The page's step table, and the cells changed since the last message.
   const cells = new Int32Array(trackCount * stepCount).fill(-1);
   let unsent = [];
@@ -93,11 +94,17 @@
     node.port.postMessage(triples, [triples.buffer]);
   }
 
-  function startOnGesture() {
+  function stopListening() {
     for (const type of gestures)
       window.removeEventListener(type, startOnGesture, true);
-    if (context && !closed)
-      context.resume();
+  }
+
+  // Every gesture asks until the sound runs: a browser may not count every key (Chrome
+  // does not count Escape) as one that allows sound.
+  function startOnGesture() {
+    gestured = true;
+    if (context && !closed && context.state === 'suspended')
+      context.resume().catch(() => {});
   }
 
   window.TindlebayMusic = {
@@ -121,9 +128,19 @@
     open(settings) {
       if (context || closed || this.unsupported())
         return Promise.resolve(null);
-      context = new AudioContext({sampleRate});
+      try {
+        context = new AudioContext({sampleRate});
+      } catch (error) {
+        console.error('music: no audio context at ' + sampleRate + ' Hz: ' + (error && error.message));
+        closed = true;
+        return Promise.resolve(null);
+      }
       // Whatever the browser's autoplay rule, nothing sounds before a gesture.
       context.suspend();
+      context.addEventListener('statechange', () => {
+        if (gestured && context.state === 'running')
+          stopListening();
+      });
       for (const type of gestures)
         window.addEventListener(type, startOnGesture, true);
       return createNode(context, Object.assign({}, settings, {cells: []})).then(({node: created, ready}) => {
@@ -167,8 +184,7 @@
       if (closed)
         return;
       closed = true;
-      for (const type of gestures)
-        window.removeEventListener(type, startOnGesture, true);
+      stopListening();
       if (node) {
         node.port.postMessage('close');
         node.disconnect();
