@@ -1,7 +1,10 @@
 #include "audio/TextFields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "audio/DecimalNumber.h"
 
 namespace {
 // White space and a leading "+" (which from_chars does not take) are skipped.
@@ -43,9 +46,18 @@ bool readTextLine(std::istream& in, std::string& line, std::size_t maxLength) {
     return more;
 }
 
+bool readTextLine(std::string_view& rest, std::string& line, std::size_t maxLength) {
+    const std::size_t feed = rest.find('\n');
+    line.assign(rest.substr(0, std::min(feed, maxLength)));
+    rest.remove_prefix(feed == std::string_view::npos ? rest.size() : feed + 1);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return feed != std::string_view::npos;
+}
+
 bool parseLeadingFloat(std::string_view text, float& value) {
     double parsed = 0.0;
-    if (!parseLeading(text, parsed))
+    if (!parseDecimal(numberStart(text), parsed))
         return false;
     const float single = static_cast<float>(parsed);
     // "inf", "nan" and overflowing numbers are no pitch or setting.
