@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "graphics/OpenGLDriver.h"
 #include "graphics/TextLayout.h"
 
 void OpenGLDrawer::setBlendMode(int mode) {
@@ -12,7 +13,7 @@ void OpenGLDrawer::setBlendMode(int mode) {
         return;
     // Without glBlendEquationEXT the equation stays "add": the blend function alone
     // gives normal and additive blending, and subtractive falls back to normal.
-    const bool hasEquation = glBlendEquationEXT != nullptr;
+    const bool hasEquation = gldriver::hasBlendEquation();
     switch (mode) {
     case Normal:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -48,12 +49,16 @@ void OpenGLDrawer::drawGradientRect(float x, float y, float width, float height,
     if (!hasContext)
         return;
     glBindTexture(GL_TEXTURE_2D, 0);
+    // Every vertex carries its colour: WebGL's emulation of glBegin draws nothing
+    // right when vertices differ in what they carry.
     glBegin(GL_QUADS);
     glColor4ub(topR, topG, topB, topA);
     glVertex2f(x, y);
+    glColor4ub(topR, topG, topB, topA);
     glVertex2f(x + width, y);
     glColor4ub(bottomR, bottomG, bottomB, bottomA);
     glVertex2f(x + width, y + height);
+    glColor4ub(bottomR, bottomG, bottomB, bottomA);
     glVertex2f(x, y + height);
     glEnd();
 }

@@ -1,0 +1,116 @@
+#include "web/WebAudioDevice.h"
+
+#include <emscripten.h>
+
+#include <iostream>
+#include <string>
+
+#include "audio/AudioSingleton.h"
+#include "util/FilePath.h"
+
+namespace {
+
+// A whole text file, or the empty string (the engine reads the same files and plays
+// silence for a patch it cannot read).
+std::string readText(const std::string& path) {
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, file))
+            text.append(chunk, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// clang-format off
+EM_JS(int, pageMusicOpen, (const char* bass, const char* pad, const char* hi, const char* duck,
+                           const float* pitches), {
+    const music = window.TindlebayMusic;
+    if (!music || typeof music.open !== 'function')
+        return 0;
+    if (music.unsupported && music.unsupported())
+        return 0;
+    const table = [];
+    for (let i = 0; i < 8; ++i)
+        table.push(HEAPF32[(pitches >> 2) + i]);
+    const opened = music.open({
+        patches: [UTF8ToString(bass), UTF8ToString(pad), UTF8ToString(hi), UTF8ToString(duck)],
+        pitches: table,
+    });
+    // An opening that fails later is the page's to report; the game plays on.
+    if (opened && typeof opened.catch === 'function')
+        opened.catch((error) => console.error('TindlebayMusic: ' + error));
+    return 1;
+});
+
+EM_JS(void, pageMusicSetCell, (int track, int step, int value), {
+    window.TindlebayMusic.setCell(track, step, value);
+});
+
+EM_JS(void, pageMusicClose, (), {
+    if (window.TindlebayMusic && typeof window.TindlebayMusic.close === 'function')
+        window.TindlebayMusic.close();
+});
+// clang-format on
+
+} // namespace
+
+void configureGameDevice(WebAudioDevice&, PortAudioCallback*, const std::string&) {}
+
+bool WebAudioDevice::start() {
+    if (started)
+        return true;
+    AudioSingleton& engine = AudioSingleton::instance();
+    const std::string patchFolder = FilePath::join(FilePath::executableDirectory(), "synthPatches");
+    std::string patches[4];
+    for (int k = 0; k < 4; ++k)
+        patches[k] = readText(FilePath::join(patchFolder, AudioSingleton::patchFiles[k]));
+    if (!pageMusicOpen(patches[0].c_str(), patches[1].c_str(), patches[2].c_str(), patches[3].c_str(),
+                       engine.pitchTable().data())) {
+        std::cout << "WebAudioDevice: This page has no music player; the game plays silently." << std::endl;
+        return false;
+    }
+    // The page's engine starts from an empty table: what is in ours goes at the next update.
+    sent.fill(-1);
+    started = true;
+    update();
+    return true;
+}
+
+void WebAudioDevice::stop() {
+    if (!started)
+        return;
+    started = false;
+    pageMusicClose();
+}
+
+int WebAudioDevice::changedCells(const std::array<int, StepWriter::trackCount * StepWriter::stepCount>& now,
+                                 std::array<int, StepWriter::trackCount * StepWriter::stepCount>& sent,
+                                 std::array<int, 3 * StepWriter::trackCount * StepWriter::stepCount>& changes) {
+    int count = 0;
+    for (std::size_t cell = 0; cell < now.size(); ++cell) {
+        if (now[cell] == sent[cell])
+            continue;
+        sent[cell] = now[cell];
+        changes[std::size_t(count) * 3 + 0] = int(cell) / StepWriter::stepCount;
+        changes[std::size_t(count) * 3 + 1] = int(cell) % StepWriter::stepCount;
+        changes[std::size_t(count) * 3 + 2] = now[cell];
+        ++count;
+    }
+    return count;
+}
+
+void WebAudioDevice::update() {
+    if (!started)
+        return;
+    const AudioSingleton& engine = AudioSingleton::instance();
+    std::array<int, StepWriter::trackCount * StepWriter::stepCount> now{};
+    for (int track = 0; track < StepWriter::trackCount; ++track)
+        for (int step = 0; step < StepWriter::stepCount; ++step)
+            now[std::size_t(track * StepWriter::stepCount + step)] = engine.step(track, step);
+    std::array<int, 3 * StepWriter::trackCount * StepWriter::stepCount> changes{};
+    const int count = changedCells(now, sent, changes);
+    for (int i = 0; i < count; ++i)
+        pageMusicSetCell(changes[std::size_t(i) * 3], changes[std::size_t(i) * 3 + 1], changes[std::size_t(i) * 3 + 2]);
+}
