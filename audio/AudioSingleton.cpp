@@ -31,19 +31,30 @@ AudioSingleton& AudioSingleton::instance() {
 void AudioSingleton::setDataDirectory(const std::string& folder) { dataDirectoryOverride() = folder; }
 
 AudioSingleton::AudioSingleton(const std::string& folder) : dataFolder(folder) {
-    build();
+    build(readPatches(folder));
     loadPitches();
 }
 
 AudioSingleton::AudioSingleton(const std::string& folder, const std::array<float, pitchCount>& pitchTable)
     : dataFolder(folder), pitches(pitchTable) {
-    build();
+    build(readPatches(folder));
 }
 
-void AudioSingleton::build() {
-    const std::string patchFolder = FilePath::join(dataFolder, "synthPatches");
+AudioSingleton::AudioSingleton(const Sounds& sounds) : pitches(sounds.pitches) { build(sounds); }
+
+AudioSingleton::Sounds AudioSingleton::readPatches(const std::string& folder) {
+    Sounds sounds;
+    const std::string patchFolder = FilePath::join(folder, "synthPatches");
+    for (int k = 0; k < 4; ++k) {
+        sounds.patchNames[k] = FilePath::join(patchFolder, patchFiles[k]);
+        sounds.patches[k] = PolyphonicSynth::readPatchFile(sounds.patchNames[k]);
+    }
+    return sounds;
+}
+
+void AudioSingleton::build(const Sounds& sounds) {
     for (int k = 0; k < 4; ++k)
-        instruments[k].load(FilePath::join(patchFolder, patchFiles[k]));
+        instruments[k].loadText(sounds.patches[k], sounds.patchNames[k]);
     drums[0] = std::make_shared<KickSynth>();
     drums[1] = std::make_shared<ClapSynth>();
     drums[2] = std::make_shared<HatSynth>();

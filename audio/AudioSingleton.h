@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -52,6 +53,22 @@ public:
     /// naming what is missing otherwise (an engine would play on in silence). Any thread.
     static bool checkDataFolder(const std::string& folder, std::string& error);
 
+    /// What an engine plays, held in memory: the text of each instrument's patch file
+    /// and the pitch table. The folder constructors read theirs from the data folder;
+    /// the browser's audio worklet, which has no files, is handed one.
+    struct Sounds {
+        /// Patch text of instrument 0 to 3; none keeps that instrument's default sound
+        /// (and prints the line of a missing patch file).
+        std::array<std::optional<std::string>, 4> patches;
+        /// What stands for each patch in the reader's messages.
+        std::array<std::string, 4> patchNames{patchFiles[0], patchFiles[1], patchFiles[2], patchFiles[3]};
+        std::array<float, pitchCount> pitches{};
+    };
+
+    /// The four patch files of dataFolder/synthPatches, named by their paths; a file
+    /// that cannot be opened stays none. The pitches stay 0. Main thread.
+    static Sounds readPatches(const std::string& dataFolder);
+
     /// An engine of its own over dataFolder (synthPatches/ and pitches/ inside), for
     /// tests and benchmarks; the game uses instance(). Main thread.
     explicit AudioSingleton(const std::string& dataFolder);
@@ -59,6 +76,9 @@ public:
     /// nothing from the shared generator. For playing again, from the start of the
     /// loop, what another engine over the same folder played (its pitchTable()).
     AudioSingleton(const std::string& dataFolder, const std::array<float, pitchCount>& pitchTable);
+    /// An engine playing sounds, reading no file and drawing nothing; the same sounds
+    /// give the same music as the folder they were read from. Main thread.
+    explicit AudioSingleton(const Sounds& sounds);
     ~AudioSingleton() override;
     AudioSingleton(const AudioSingleton&) = delete;
     AudioSingleton& operator=(const AudioSingleton&) = delete;
@@ -105,7 +125,7 @@ public:
 
 private:
     /// Patches, drums, empty table and listener: everything but the pitch table.
-    void build();
+    void build(const Sounds& sounds);
 
     std::string dataFolder;
     SequencerCursor cursor;

@@ -47,17 +47,6 @@ float LowPassFilter::process(float input) {
     return static_cast<float>(y4);
 }
 
-namespace {
-// Asked while the program loads, so that the audio thread only ever reads it.
-bool detectAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-const bool haveAvx2 = detectAvx2();
-} // namespace
-
-bool cpuHasAvx2() { return haveAvx2; }
-
 // The body is compiled twice: for plain x86-64 and for AVX2, where a lane vector fits
 // one register. Both round the same (the build forbids fused multiply-adds). Two sets
 // of four lanes are worked on together, so that one set's chain of dependent stages
@@ -146,7 +135,7 @@ __attribute__((always_inline)) inline void LowPassFilter::processGroupBody(
         filters[l]->setCutoffAndResonance(cutoffs[count - 1][l], resonances[l]);
 }
 
-__attribute__((target("avx2"))) void LowPassFilter::processGroupAvx2(
+AVX2_BUILD void LowPassFilter::processGroupAvx2(
     LowPassFilter* const filters[groupSize], const float (*cutoffs)[groupSize],
     const float resonances[groupSize], const float (*inputs)[groupSize],
     float (*outputs)[groupSize], int count) {

@@ -2,15 +2,30 @@
 
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
 #include "audio/TextFields.h"
 
-void PolyphonicSynth::load(const std::string& path) {
+std::optional<std::string> PolyphonicSynth::readPatchFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cout << "PolyphonicSynth: Could not open patch file: " << path << std::endl;
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PolyphonicSynth::load(const std::string& path) { loadText(readPatchFile(path), path); }
+
+void PolyphonicSynth::loadText(const std::optional<std::string>& text, const std::string& name) {
+    if (!text) {
+        std::cout << "PolyphonicSynth: Could not open patch file: " << name << std::endl;
         return;
     }
+    std::istringstream in(*text);
+    loadFrom(in, name);
+}
+
+void PolyphonicSynth::loadFrom(std::istream& in, const std::string& path) {
     std::string line;
     bool more = true;
     int linesRead = 0;

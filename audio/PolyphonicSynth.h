@@ -1,5 +1,7 @@
 #pragma once
 
+#include <istream>
+#include <optional>
 #include <string>
 
 #include "audio/SimpleSynth.h"
@@ -32,6 +34,14 @@ public:
     /// "}" keeps what it set.
     void load(const std::string& path);
 
+    /// The same from a patch file's text held in memory (the browser's worklet has no
+    /// files); name stands for the file in the messages, and no text at all counts as
+    /// a missing file.
+    void loadText(const std::optional<std::string>& text, const std::string& name);
+
+    /// The whole text of a patch file; none when it cannot be opened. Prints nothing.
+    static std::optional<std::string> readPatchFile(const std::string& path);
+
     /// Starts a note (pitch in hertz, frame of the current buffer) on the first idle voice.
     void noteOn(float pitch, int frameOffset);
 
@@ -45,5 +55,7 @@ public:
     SimpleSynth& voice(int index) { return voices[index]; }
 
 private:
+    void loadFrom(std::istream& in, const std::string& name);
+
     SimpleSynth voices[voiceCount];
 };

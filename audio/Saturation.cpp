@@ -62,7 +62,7 @@ __attribute__((always_inline)) inline void saturateBody(const float* input, floa
     }
 }
 
-__attribute__((target("avx2"))) void saturateAvx2(const float* input, float* output, int count) {
+AVX2_BUILD void saturateAvx2(const float* input, float* output, int count) {
     saturateBody<1>(input, output, count);
     leaveAvx();
 }

@@ -230,7 +230,7 @@ __attribute__((always_inline)) inline void envelopeBody(const float* time, int f
     }
 }
 
-__attribute__((target("avx2"))) void envelopesAvx2(const float* time, int first, int end,
+AVX2_BUILD void envelopesAvx2(const float* time, int first, int end,
                                                    const Segments& amplitudeSegments,
                                                    const Segments& filterSegments, float envelopeAmount,
                                                    float base, float* amplitude, float* cutoff, int stride) {

@@ -10,11 +10,8 @@ typedef unsigned long long LaneWords __attribute__((vector_size(32)));
 typedef float Floats __attribute__((vector_size(16)));
 typedef float EightFloats __attribute__((vector_size(32)));
 
-/// Whether this processor runs the AVX2 builds (asked once).
-bool cpuHasAvx2();
-
-/// Called at the end of an AVX2 build: clears the registers' upper halves, which
-/// would otherwise slow the plain SSE code that follows.
-__attribute__((target("avx2"))) inline void leaveAvx() { __builtin_ia32_vzeroupper(); }
-
 inline bool anyLane(LaneBits mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
+
+// What the target processor adds: AVX2_BUILD, cpuHasAvx2() and leaveAvx(). The build
+// picks the header for the target (audio/vector/x86 or audio/vector/plain).
+#include "VectorTarget.h"

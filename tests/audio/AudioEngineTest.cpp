@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -253,4 +258,69 @@ TEST(AudioEngine, GivenThePitchTableOfAnotherItPlaysTheSameFromTheTopAndDrawsNot
         engine->setStep(0, 3, 7);
     }
     EXPECT_EQ(process(again, 30000), process(*fresh, 30000));
+}
+
+namespace {
+std::optional<std::string> fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every track busy, drums included, so that every synth's arithmetic is heard.
+void writeBusyTable(AudioSingleton& engine) {
+    for (int step = 0; step < 16; ++step) {
+        for (int track = 0; track < 4; ++track)
+            if ((step + track) % 3 != 0)
+                engine.setStep(track, step, (5 * step + 3 * track) % 8);
+        for (int track = 4; track < 8; ++track)
+            if ((step + track) % 2 == 0)
+                engine.setStep(track, step, step % 3);
+    }
+}
+} // namespace
+
+// The browser's worklet builds its engine from texts handed to it: given what the
+// folder holds, it must play the folder's music sample for sample, missing patches
+// included (those keep the default sound and print the same line).
+TEST(AudioEngine, BuiltFromTextsItPlaysWhatTheFolderPlays) {
+    for (const char* folder : {"engine-dense", "engine"}) {
+        SCOPED_TRACE(folder);
+        testing::internal::CaptureStdout();
+        AudioSingleton fromFolder(testData(folder));
+        const std::string folderPrinted = testing::internal::GetCapturedStdout();
+
+        AudioSingleton::Sounds sounds;
+        for (int k = 0; k < 4; ++k) {
+            const std::string path = testData(folder) + "/synthPatches/" + AudioSingleton::patchFiles[k];
+            sounds.patches[k] = fileText(path);
+            sounds.patchNames[k] = path;
+        }
+        sounds.pitches = fromFolder.pitchTable();
+        const std::uint32_t state = RandomGenerator::instance().state();
+        testing::internal::CaptureStdout();
+        AudioSingleton fromTexts(sounds);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), folderPrinted);
+        EXPECT_EQ(RandomGenerator::instance().state(), state) << "built from texts, it draws nothing";
+        EXPECT_EQ(fromTexts.pitchTable(), fromFolder.pitchTable());
+
+        // Two loops and a half in render quanta of the browser's size; the drums' noise
+        // draws from the shared generator, started at the same state for both.
+        Buffer played[2];
+        AudioSingleton* engines[2] = {&fromFolder, &fromTexts};
+        for (int e = 0; e < 2; ++e) {
+            writeBusyTable(*engines[e]);
+            RandomGenerator::instance().setState(12345);
+            for (int frames = 0; frames < 220000; frames += 128) {
+                const Buffer quantum = process(*engines[e], 128);
+                played[e].insert(played[e].end(), quantum.begin(), quantum.end());
+            }
+        }
+        ASSERT_EQ(played[0].size(), played[1].size());
+        EXPECT_TRUE(std::memcmp(played[0].data(), played[1].data(), played[0].size() * sizeof(float)) == 0);
+        EXPECT_GT(*std::max_element(played[0].begin(), played[0].end()), 0.01f) << "the table plays";
+    }
 }
