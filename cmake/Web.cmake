@@ -40,14 +40,7 @@ add_subdirectory(util)
 
 # The music engine without any device: the page's main thread keeps the step table in
 # it, exactly as the desktop game does, and the worklet plays its own copy.
-set(_engineSources AudioSingleton.cpp ClapSynth.cpp CrashSynth.cpp HatSynth.cpp KickSynth.cpp LowPassFilter.cpp
-  PolyphonicSynth.cpp Saturation.cpp SequencerCursor.cpp SimpleSynth.cpp StepTable.cpp TextFields.cpp
-  Wavetables.cpp WavFile.cpp)
-list(TRANSFORM _engineSources PREPEND ${PROJECT_SOURCE_DIR}/audio/)
-add_library(tindlebay_engine STATIC ${_engineSources})
-target_include_directories(tindlebay_engine PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(tindlebay_engine PUBLIC tindlebay_util)
-target_compile_options(tindlebay_engine PRIVATE -ffp-contract=off)
+add_subdirectory(audio)
 add_library(tindlebay_audio ALIAS tindlebay_engine)
 
 add_subdirectory(graphics)

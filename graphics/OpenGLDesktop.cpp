@@ -2,10 +2,15 @@
 #include "graphics/OpenGLDriver.h"
 
 #include <GL/glew.h>
+#include <SDL/SDL.h>
+
+#include <iostream>
 
 namespace gldriver {
 
 bool hasShaderObjects() { return glUniform1iARB != nullptr; }
+
+bool hasShaderInfoLog() { return glGetInfoLogARB != nullptr && glGetObjectParameterivARB != nullptr; }
 
 bool hasFramebufferObjects() {
     return glGenFramebuffersEXT && glBindFramebufferEXT && glGenRenderbuffersEXT && glBindRenderbufferEXT &&
@@ -14,5 +19,10 @@ bool hasFramebufferObjects() {
 }
 
 bool hasBlendEquation() { return glBlendEquationEXT != nullptr; }
+
+void requestVerticalSync() {
+    if (SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1) < 0)
+        std::cout << "OpenGLDrawer: Could not set vertical sync..." << std::endl;
+}
 
 } // namespace gldriver

@@ -44,7 +44,7 @@ constexpr Entry fallbackEntries = {noUniform1i,         noUniform1f,   noCreateS
 
 // Prints a shader's or program's info log, when the driver has one to give.
 void printInfoLog(GLhandleARB object) {
-    if (object == 0 || glGetInfoLogARB == nullptr || glGetObjectParameterivARB == nullptr)
+    if (object == 0 || !gldriver::hasShaderInfoLog())
         return;
     GLint length = 0;
     glGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);

@@ -10,8 +10,10 @@ namespace gldriver {
 
 // The game draws with neither; the desktop GLSL would not compile on WebGL anyway.
 bool hasShaderObjects() { return false; }
+bool hasShaderInfoLog() { return false; }
 bool hasFramebufferObjects() { return false; }
 bool hasBlendEquation() { return true; }
+void requestVerticalSync() {}
 
 } // namespace gldriver
 
