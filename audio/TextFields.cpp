@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "audio/DecimalNumber.h"
+
 namespace {
 // White space and a leading "+" (which from_chars does not take) are skipped.
 std::string_view numberStart(std::string_view text) {
@@ -45,7 +47,7 @@ bool readTextLine(std::istream& in, std::string& line, std::size_t maxLength) {
 
 bool parseLeadingFloat(std::string_view text, float& value) {
     double parsed = 0.0;
-    if (!parseLeading(text, parsed))
+    if (!parseDecimal(numberStart(text), parsed))
         return false;
     const float single = static_cast<float>(parsed);
     // "inf", "nan" and overflowing numbers are no pitch or setting.

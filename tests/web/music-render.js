@@ -1,0 +1,146 @@
+// The music in the browser's audio worklet against the desktop's offline render: the
+// same step table, patches, pitch file and drum seed, rendered by the real worklet
+// (music.js, music-worklet.js, music-engine.wasm) in an OfflineAudioContext in headless
+// Chromium and by tindlebay-render, compared sample by sample.
+//
+//   NODE_PATH=<web-test-deps>/node_modules node tests/web/music-render.js SITE_DIR TINDLEBAY_RENDER
+//
+// SITE_DIR holds the three music files (build-web/site); TINDLEBAY_RENDER is the native
+// tool, run beside its data folders. Exit status 0 when every sample agrees within the
+// tolerance below.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {execFileSync} = require('child_process');
+const {serve, launchChromium, watchedPage} = require('./browser.js');
+
+// The same C++ arithmetic on both sides (no fused multiply-adds, IEEE single and double
+// precision); only the C libraries' sin and tanh, used for tables and the kick, may
+// round a last bit differently. Measured: bit-identical here.
+const tolerance = 1e-6;
+const frames = 4 * 44100;        // two loops and a quarter
+const seed = 20261217;
+const pitchFile = 'a-minor-pentatonic.txt';
+
+function fail(message) {
+  console.error('music-render: ' + message);
+  process.exit(1);
+}
+
+// What AudioSingleton::readPitchFile makes of a file whose eight lines each start
+// with a number: the number halved, in single precision.
+function pitchTable(text) {
+  const lines = text.split('\n').slice(0, 8);
+  if (lines.length < 8 || lines.some((line) => !/^\s*[0-9.]+/.test(line)))
+    fail('the pitch file needs eight lines that start with a number');
+  return lines.map((line) => Math.fround(Math.fround(parseFloat(line)) * 0.5));
+}
+
+function readWavFrames(file) {
+  const bytes = fs.readFileSync(file);
+  // 58-byte header of 32-bit float stereo (audio/WavFile.h).
+  const data = bytes.subarray(58);
+  return new Float32Array(data.buffer.slice(data.byteOffset, data.byteOffset + data.length));
+}
+
+async function main() {
+  const [siteDir, renderTool] = process.argv.slice(2);
+  if (!siteDir || !renderTool)
+    fail('usage: node tests/web/music-render.js SITE_DIR TINDLEBAY_RENDER');
+  const dataDir = path.dirname(path.resolve(renderTool));
+  const patchDir = path.join(dataDir, 'synthPatches');
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tindlebay-music-'));
+  try {
+    // A data folder with one pitch file, so the tool's one draw picks it; the drums'
+    // noise then starts one draw later, which is the seed the worklet is given.
+    fs.mkdirSync(path.join(work, 'data', 'pitches'), {recursive: true});
+    fs.cpSync(patchDir, path.join(work, 'data', 'synthPatches'), {recursive: true});
+    fs.copyFileSync(path.join(dataDir, 'pitches', pitchFile), path.join(work, 'data', 'pitches', pitchFile));
+    const steps = path.join(__dirname, 'music-steps.txt');
+    const wav = path.join(work, 'native.wav');
+    execFileSync(renderTool, ['--data', path.join(work, 'data'), '--seed', String(seed), '--steps', steps,
+      '--frames', String(frames), '--buffer', '128', '--out', wav], {stdio: 'inherit'});
+    const native = readWavFrames(wav);
+
+    // The worklet's page: the site's music files and a blank page loading music.js.
+    const site = path.join(work, 'site');
+    fs.mkdirSync(site);
+    for (const name of ['music.js', 'music-worklet.js', 'music-engine.wasm'])
+      fs.copyFileSync(path.join(siteDir, name), path.join(site, name));
+    fs.writeFileSync(path.join(site, 'index.html'),
+      '<!doctype html><meta charset="utf-8"><title>music</title><link rel="icon" href="data:,">' +
+      '<script src="music.js"></script>');
+
+    const cells = [];
+    fs.readFileSync(steps, 'utf8').trim().split('\n').forEach((line, track) =>
+      line.trim().split(/\s+/).forEach((value, step) => cells.push(track, step, Number(value))));
+    const settings = {
+      patches: ['SeqBass.inl', 'SeqPad.inl', 'SeqHi.inl', 'SeqDuck.inl'].map(
+        (name) => fs.readFileSync(path.join(patchDir, name), 'latin1')),
+      pitches: pitchTable(fs.readFileSync(path.join(dataDir, 'pitches', pitchFile), 'utf8')),
+      seed: seed + 1,
+      cells,
+    };
+
+    const server = await serve(site);
+    const browser = await launchChromium();
+    let worklet;
+    let page;
+    try {
+      page = await watchedPage(browser);
+      await page.goto(server.url, {waitUntil: 'load'});
+      const encoded = await page.evaluate(async (settings, frames) => {
+        const context = new OfflineAudioContext({numberOfChannels: 2, length: frames, sampleRate: 44100});
+        const {node, ready} = await window.TindlebayMusic.createNode(context, settings);
+        node.connect(context.destination);
+        await ready;
+        const rendered = await context.startRendering();
+        const left = rendered.getChannelData(0), right = rendered.getChannelData(1);
+        const both = new Float32Array(2 * frames);
+        for (let i = 0; i < frames; ++i) {
+          both[2 * i] = left[i];
+          both[2 * i + 1] = right[i];
+        }
+        // Handed back as base64: a plain array of this size is slow to pass.
+        const bytes = new Uint8Array(both.buffer);
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000)
+          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        return btoa(text);
+      }, settings, frames);
+      const bytes = Buffer.from(encoded, 'base64');
+      worklet = new Float32Array(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
+    } finally {
+      await browser.close();
+      await server.close();
+    }
+    if (page.problems.length)
+      fail(page.problems.join('\n'));
+
+    if (native.length !== worklet.length)
+      fail(`lengths differ: native ${native.length / 2} frames, worklet ${worklet.length / 2}`);
+    let worst = 0, worstAt = 0, differing = 0, peak = 0;
+    for (let i = 0; i < native.length; ++i) {
+      const difference = Math.abs(native[i] - worklet[i]);
+      if (!(difference <= worst)) {
+        worst = difference;
+        worstAt = i;
+      }
+      if (native[i] !== worklet[i] && !(Number.isNaN(native[i]) && Number.isNaN(worklet[i])))
+        ++differing;
+      peak = Math.max(peak, Math.abs(native[i]));
+    }
+    if (peak < 0.05)
+      fail(`the native render is nearly silent (peak ${peak}): the table did not play`);
+    const summary = `${frames} frames, peak ${peak.toFixed(3)}, ${differing} samples differ, ` +
+      `largest difference ${worst} (frame ${worstAt >> 1})`;
+    if (!(worst <= tolerance))
+      fail(`worklet and native render differ beyond ${tolerance}: ${summary}`);
+    console.log(`music-render: worklet equals the native render within ${tolerance}: ${summary}`);
+  } finally {
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+}
+
+main().catch((error) => fail(error && error.stack || String(error)));
