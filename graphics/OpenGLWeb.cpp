@@ -28,4 +28,31 @@ void glMultiTexCoord2f(GLenum target, GLfloat s, GLfloat t) {
 
 void glBlendEquationEXT(GLenum mode) { glBlendEquation(mode); }
 
+// Named by the drawer's optional paths, which the answers above keep it from taking;
+// defined so the program links, and harmless if ever called.
+GLhandleARB glCreateShaderObjectARB(GLenum) { return 0; }
+void glShaderSourceARB(GLhandleARB, GLsizei, const GLcharARB**, const GLint*) {}
+void glCompileShaderARB(GLhandleARB) {}
+GLhandleARB glCreateProgramObjectARB() { return 0; }
+void glAttachObjectARB(GLhandleARB, GLhandleARB) {}
+void glLinkProgramARB(GLhandleARB) {}
+void glUseProgramObjectARB(GLhandleARB) {}
+void glUniform1fARB(GLint, GLfloat) {}
+void glUniform1iARB(GLint, GLint) {}
+GLint glGetUniformLocationARB(GLhandleARB, const GLcharARB*) { return -1; }
+void glGenFramebuffersEXT(GLsizei count, GLuint* names) {
+    for (GLsizei i = 0; i < count; ++i)
+        names[i] = 0;
+}
+void glBindFramebufferEXT(GLenum, GLuint) {}
+void glGenRenderbuffersEXT(GLsizei count, GLuint* names) {
+    for (GLsizei i = 0; i < count; ++i)
+        names[i] = 0;
+}
+void glBindRenderbufferEXT(GLenum, GLuint) {}
+void glRenderbufferStorageEXT(GLenum, GLenum, GLsizei, GLsizei) {}
+void glFramebufferRenderbufferEXT(GLenum, GLenum, GLenum, GLuint) {}
+void glFramebufferTexture2DEXT(GLenum, GLenum, GLenum, GLuint, GLint) {}
+GLenum glCheckFramebufferStatusEXT(GLenum) { return 0; }
+
 } // extern "C"

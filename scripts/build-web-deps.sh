@@ -98,6 +98,9 @@ FT_USE_MODULE( FT_Module_Class, psnames_module_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 EOF
+  # No zlib here: only compressed (WOFF) fonts would need it.
+  sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' include/freetype/config/ftoption.h
+  grep -q '^#define FT_CONFIG_OPTION_USE_ZLIB' include/freetype/config/ftoption.h && return 1
   local objects=() file
   for file in src/base/ftsystem.c src/base/ftinit.c src/base/ftdebug.c src/base/ftbase.c \
               src/base/ftbitmap.c src/base/ftglyph.c src/base/ftstroke.c src/base/ftmm.c \

@@ -1,9 +1,5 @@
 // Added to the end of tindlebay.js: what emscripten's SDL 1.2 needs for this game.
 
-// SDL_ttf writes its glyphs straight into the surface's pixels; copying the (empty)
-// canvas back on SDL_LockSurface would wipe them.
-SDL.defaults.copyOnLock = false;
-
 // Keys the game types: its key symbols are the ASCII codes of ( ) - . and the digits.
 // Chrome's minus (189) is missing from this SDL's table; ( and ) are shifted digits on
 // most keyboards, so the character the key gives decides for these four.
