@@ -155,6 +155,15 @@ bool Application::frame(bool pace) {
     return true;
 }
 
+void Application::openNewJoysticks() {
+    const int count = SDL_NumJoysticks();
+    if (count > 0 && joysticks.size() < std::size_t(count))
+        joysticks.resize(std::size_t(count), nullptr);
+    for (int i = 0; i < count; ++i)
+        if (!joysticks[std::size_t(i)])
+            joysticks[std::size_t(i)] = SDL_JoystickOpen(i);
+}
+
 void Application::resizeWindow(int width, int height) {
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
         (width == windowWidth && height == windowHeight))

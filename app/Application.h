@@ -70,6 +70,9 @@ public:
     /// pacing when pace is set (a browser paces its frames itself) and a frame. False,
     /// with nothing drawn, once a quit has been requested.
     bool frame(bool pace);
+    /// Opens the joysticks that have appeared since construction (a browser reports a
+    /// gamepad only once one of its buttons was pressed).
+    void openNewJoysticks();
     /// The window now has this size in pixels (a browser page that was resized):
     /// mouse positions and the letterboxing follow it.
     void resizeWindow(int width, int height);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tindlebay needs to build, run and test, when missing.
-# Usage: scripts/deps.sh [run|package|windows|test]   (package adds what building the
-# Debian package needs; windows what cross-building and packaging for Windows needs; test
-# adds all of that and the test-only packages)
+# Usage: scripts/deps.sh [run|package|windows|web|test]   (package adds what building the
+# Debian package needs; windows what cross-building and packaging for Windows needs; web
+# what building the browser version and its browser tests need; test adds all of that and
+# the test-only packages)
 set -euo pipefail
 
 packages=(
@@ -26,6 +27,16 @@ if [ "$mode" = windows ] || [ "$mode" = test ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
     autoconf automake libtool make patch dpkg-dev nsis zip unzip
+  )
+fi
+if [ "$mode" = web ] || [ "$mode" = test ]; then
+  # Debian's emscripten (its JavaScript tools need node-acorn), the font subset
+  # (python3-fonttools), the zip; the browser tests drive Debian's Chromium and Firefox
+  # ESR (on an Xvfb display) through puppeteer-core from npm, and compare pictures with
+  # ImageMagick against the Linux build's, taken on Xvfb.
+  packages+=(
+    emscripten node-acorn python3-fonttools zip dpkg-dev patch
+    chromium firefox-esr npm xvfb xauth imagemagick
   )
 fi
 if [ "$mode" = test ]; then

@@ -10,19 +10,6 @@
 
 namespace {
 
-// A whole text file, or the empty string (the engine reads the same files and plays
-// silence for a patch it cannot read).
-std::string readText(const std::string& path) {
-    std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        char chunk[4096];
-        while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, file))
-            text.append(chunk, got);
-        std::fclose(file);
-    }
-    return text;
-}
-
 // clang-format off
 EM_JS(int, pageMusicOpen, (const char* bass, const char* pad, const char* hi, const char* duck,
                            const float* pitches), {
@@ -61,13 +48,13 @@ void configureGameDevice(WebAudioDevice&, PortAudioCallback*, const std::string&
 bool WebAudioDevice::start() {
     if (started)
         return true;
-    AudioSingleton& engine = AudioSingleton::instance();
-    const std::string patchFolder = FilePath::join(FilePath::executableDirectory(), "synthPatches");
+    // The folder the game's engine read (the executable's; the page's file system root).
+    const AudioSingleton::Sounds sounds = AudioSingleton::readPatches(FilePath::executableDirectory());
     std::string patches[4];
     for (int k = 0; k < 4; ++k)
-        patches[k] = readText(FilePath::join(patchFolder, AudioSingleton::patchFiles[k]));
+        patches[k] = sounds.patches[k].value_or(std::string());
     if (!pageMusicOpen(patches[0].c_str(), patches[1].c_str(), patches[2].c_str(), patches[3].c_str(),
-                       engine.pitchTable().data())) {
+                       AudioSingleton::instance().pitchTable().data())) {
         std::cout << "WebAudioDevice: This page has no music player; the game plays silently." << std::endl;
         return false;
     }

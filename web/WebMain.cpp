@@ -95,6 +95,7 @@ void followWindow() {
 
 void frame() {
     followWindow();
+    page.game->openNewJoysticks();
     if (page.game->frame(false)) {
         announceState();
         return;

@@ -13,3 +13,20 @@
     return lookup(event);
   };
 })();
+
+// A browser reports a gamepad only once a button was pressed, so the game opens it
+// while that button may still be down: it starts out released here, so that very
+// press reaches the game as a joystick button, as it would on the desktop.
+(function () {
+  var record = SDL.recordJoystickState;
+  SDL.recordJoystickState = function (joystick, state) {
+    var opening = !SDL.lastJoystickState[joystick];
+    record(joystick, state);
+    if (opening) {
+      var buttons = SDL.lastJoystickState[joystick].buttons;
+      for (var i = 0; i < buttons.length; i++)
+        buttons[i] = false;
+      SDL.lastJoystickState[joystick].timestamp = -1;
+    }
+  };
+})();
