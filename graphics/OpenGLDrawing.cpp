@@ -48,7 +48,10 @@ void OpenGLDrawer::drawGradientRect(float x, float y, float width, float height,
                                     std::uint8_t bottomG, std::uint8_t bottomB, std::uint8_t bottomA) {
     if (!hasContext)
         return;
+    // Untextured: with no texture bound the desktop GL draws the colours alone, while
+    // WebGL would sample a black texture, so texturing is off for this quad.
     glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
     // Every vertex carries its colour: WebGL's emulation of glBegin draws nothing
     // right when vertices differ in what they carry.
     glBegin(GL_QUADS);
@@ -61,6 +64,7 @@ void OpenGLDrawer::drawGradientRect(float x, float y, float width, float height,
     glColor4ub(bottomR, bottomG, bottomB, bottomA);
     glVertex2f(x, y + height);
     glEnd();
+    glEnable(GL_TEXTURE_2D);
 }
 
 void OpenGLDrawer::translate(float dx, float dy) {

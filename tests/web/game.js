@@ -19,12 +19,12 @@ if (!artifacts) {
 fs.mkdirSync(artifacts, {recursive: true});
 
 const seed = 7;
-// Pixels of the 1280 x 720 title allowed to differ from the Linux build's by more than
-// a few levels per channel: both draw the same pictures through different GL paths
-// (Mesa's fixed pipeline, emscripten's shaders on WebGL), whose filtering and blending
-// round differently on some edges.
-const titleFuzzPercent = 3;
-const titleMaxPixels = 1280 * 720 / 100;  // 1 %
+// The 1280 x 720 title against the Linux build's: every pixel within a colour distance of
+// 2 % (ImageMagick's -fuzz). The two draw the same pictures through different GL paths
+// (Mesa's fixed pipeline, emscripten's shaders on WebGL) whose blending rounds a level
+// or two apart; measured: no channel more than 2 of 255 off, 45 % of pixels identical.
+const titleFuzzPercent = 2;
+const titleMaxPixels = 0;
 // Peak level of what reaches the speakers, as silence and as music.
 const silentPeak = 1e-4;
 const musicPeak = 1e-2;
