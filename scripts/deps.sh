@@ -35,8 +35,8 @@ if [ "$mode" = web ] || [ "$mode" = test ]; then
   # ESR (on an Xvfb display) through puppeteer-core from npm, and compare pictures with
   # ImageMagick against the Linux build's, taken on Xvfb.
   packages+=(
-    emscripten node-acorn python3-fonttools zip dpkg-dev patch
-    chromium firefox-esr npm xvfb xauth imagemagick
+    emscripten node-acorn python3-fonttools zip unzip dpkg-dev patch
+    chromium firefox-esr npm xvfb xauth xdotool imagemagick
   )
 fi
 if [ "$mode" = test ]; then

@@ -59,6 +59,10 @@
     },
     // The adventure's text as tindlebay-text prints it, after each command.
     announce: function (text) {
+      // The game speaks after each drawn frame that changed its text, the first one
+      // included: when that was, for the start-up benchmark.
+      if (window.tindlebayFirstFrame === undefined)
+        window.tindlebayFirstFrame = performance.now();
       story.textContent = text;
     },
     gameEnded: function () {
