@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 #include <jack/jack.h>
 #include <link.h>
-#include <malloc.h>
 
 #include <mutex>
 #include <string>
@@ -56,11 +55,6 @@ bool SoundLibraries::defaultOutputMayOpen(PaHostApiTypeId api) {
         return result == 0 || result == -EBUSY || result == -EAGAIN;
     }
     return true;
-}
-
-void SoundLibraries::shareMemoryArenas() {
-    static std::once_flag once;
-    std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
 }
 
 void SoundLibraries::keepLoaded() {

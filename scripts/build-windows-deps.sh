@@ -4,43 +4,30 @@
 # standard output (give it to CMake as TINDLEBAY_MINGW_PREFIX).
 # Usage: scripts/build-windows-deps.sh [--sources DIR]
 #
-# zlib, libpng, freetype, SDL 1.2, GLEW, libjpeg-turbo and PortAudio come from Debian's
-# source packages (scripts/debian-source.sh). SDL_image 1.2 and SDL_ttf 2.0 come from their upstream
-# release archives in a source folder: --sources DIR, or $TINDLEBAY_THIRD_PARTY, or
-# shared/third-party beside the checkout (or the main checkout); each archive's sum is checked against the
-# folder's SHA256SUMS before it is unpacked.
+# Every source is pinned in third_party/sources.txt and comes through
+# scripts/fetch-source.sh, checked against its SHA-256: zlib, libpng, freetype, SDL 1.2,
+# GLEW, libjpeg-turbo and PortAudio as Debian's source packages (scripts/source-tree.sh),
+# SDL_image 1.2 and SDL_ttf 2.0 as their release tags. --sources DIR (or
+# $TINDLEBAY_SOURCES) names a folder of the archives, tried first.
 #
 # Our patches are applied in name order: third_party/patches/<package>/ (every platform)
 # then third_party/patches/<package>-mingw/ (Windows only).
 #
 # Everything is kept in ${TINDLEBAY_CACHE:-${XDG_CACHE_HOME:-~/.cache}/tindlebay}/mingw64.
 # The libraries are built one after another into prefixes keyed by a chain of hashes:
-# each library's key covers its version, its patches, the archive sums, its build recipe,
+# each library's key covers its sources' sums, its patches, its build recipe,
 # the compiler's version and the key of the library before it. A changed PortAudio patch
 # therefore rebuilds PortAudio alone, while a new zlib rebuilds everything after it.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
-sources=${TINDLEBAY_THIRD_PARTY:-}
 while [ $# -gt 0 ]; do
   case $1 in
-    --sources) sources=${2:?--sources needs a folder}; shift 2 ;;
-    --sources=*) sources=${1#--sources=}; shift ;;
+    --sources) export TINDLEBAY_SOURCES=${2:?--sources needs a folder}; shift 2 ;;
+    --sources=*) export TINDLEBAY_SOURCES=${1#--sources=}; shift ;;
     *) echo "usage: build-windows-deps.sh [--sources DIR]" >&2; exit 2 ;;
   esac
 done
-if [ -z "$sources" ]; then
-  # Beside the checkout, beside the main checkout (a worktree's parent is not the
-  # clone's), or where this workplace keeps it for clones made elsewhere.
-  common=$(git -C "$repo" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || echo "$repo/.git")
-  for candidate in "$repo/../shared/third-party" "$(dirname "$(dirname "$common")")/shared/third-party" \
-    /work/shared/third-party; do
-    [ -f "$candidate/SHA256SUMS" ] && { sources=$candidate; break; }
-  done
-  sources=${sources:-$repo/../shared/third-party}
-fi
-[ -f "$sources/SHA256SUMS" ] || { echo "build-windows-deps.sh: no SHA256SUMS in $sources (name the folder with --sources)" >&2; exit 1; }
-sources=$(cd "$sources" && pwd)
 
 host=x86_64-w64-mingw32
 for tool in $host-gcc-posix $host-g++-posix $host-windres autoreconf libtoolize make patch; do
@@ -55,19 +42,11 @@ mkdir -p "$root"
 
 # --- sources -------------------------------------------------------------------------
 
-# Prints the unpacked Debian tree of a source package (read-only: copied before use).
-debian_tree() { "$repo/scripts/debian-source.sh" "$1" | tail -n 1; }
+# The unpacked tree of a source (read-only: copied before use).
+source_tree() { "$repo/scripts/source-tree.sh" "$1" | tail -n 1; }
 
-# Checks an archive from the source folder against SHA256SUMS; prints its path.
-checked_archive() {
-  local name=$1 want got
-  want=$(awk -v n="$name" '$2 == n || $2 == "*" n { print $1 }' "$sources/SHA256SUMS")
-  [ -n "$want" ] || { echo "build-windows-deps.sh: $name is not listed in $sources/SHA256SUMS" >&2; return 1; }
-  [ -f "$sources/$name" ] || { echo "build-windows-deps.sh: $sources/$name is missing" >&2; return 1; }
-  got=$(sha256sum "$sources/$name" | cut -d ' ' -f 1)
-  [ "$got" = "$want" ] || { echo "build-windows-deps.sh: $name has sum $got, not $want" >&2; return 1; }
-  echo "$sources/$name"
-}
+# A checked release archive.
+checked_archive() { "$repo/scripts/fetch-source.sh" "$1" | tail -n 1; }
 
 patch_dirs() { echo "$repo/third_party/patches/$1" "$repo/third_party/patches/$1-mingw"; }
 
@@ -230,7 +209,8 @@ licence() {
 
 # --- the chain -----------------------------------------------------------------------
 
-# name | Debian source package, or archive in the source folder | patch folder | recipe
+# name | source in third_party/sources.txt: a Debian tree, or a release archive | patch
+# folder | recipe
 libraries=(
   "zlib|debian:zlib|zlib|build_zlib"
   "libpng|debian:libpng1.6|libpng1.6|build_libpng"
@@ -238,8 +218,8 @@ libraries=(
   "sdl|debian:libsdl1.2|libsdl1.2|build_sdl"
   "glew|debian:glew|glew|build_glew"
   "jpeg|debian:libjpeg-turbo|libjpeg-turbo|build_jpeg"
-  "sdl_image|archive:SDL_image-1.2.12.tar.gz|sdl-image1.2|build_sdl_image"
-  "sdl_ttf|archive:SDL_ttf-2.0.11.tar.gz|sdl-ttf2.0|build_sdl_ttf"
+  "sdl_image|archive:sdl-image1.2|sdl-image1.2|build_sdl_image"
+  "sdl_ttf|archive:sdl-ttf2.0|sdl-ttf2.0|build_sdl_ttf"
   "portaudio|debian:portaudio19|portaudio19|build_portaudio"
 )
 
@@ -251,7 +231,7 @@ total_start=$SECONDS
 for entry in "${libraries[@]}"; do
   IFS='|' read -r current origin patches recipe <<< "$entry"
   case $origin in
-    debian:*) source=$(debian_tree "${origin#debian:}"); source_id=$(basename "$source") ;;
+    debian:*) source=$(source_tree "${origin#debian:}"); source_id=$(basename "$source") ;;
     archive:*) source=$(checked_archive "${origin#archive:}"); source_id=$(sha256sum "$source" | cut -d ' ' -f 1) ;;
   esac
   shown=$(basename "$source")

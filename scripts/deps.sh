@@ -12,8 +12,8 @@ packages=(
   libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libxrandr-dev
   # PortAudio is built from Debian's source with the project's patches
-  # (scripts/build-portaudio.sh): fetching and patching it, and what it links.
-  dpkg-dev patch libasound2-dev libjack-jackd2-dev
+  # (scripts/build-portaudio.sh): fetching, unpacking and patching it, and what it links.
+  ca-certificates curl xz-utils patch libasound2-dev libjack-jackd2-dev
 )
 # -DTINDLEBAY_SYSTEM_PORTAUDIO=ON links the system's PortAudio instead.
 [ "${TINDLEBAY_SYSTEM_PORTAUDIO:-}" = ON ] && packages+=(portaudio19-dev)
@@ -23,7 +23,7 @@ if [ "$mode" = package ] || [ "$mode" = test ]; then
 fi
 if [ "$mode" = windows ] || [ "$mode" = test ]; then
   # The -posix compilers have std::thread; the third-party libraries are built from
-  # Debian's source packages (dpkg-dev) with autotools; NSIS makes the installer.
+  # their pinned sources (third_party/sources.txt) with autotools; NSIS makes the installer.
   packages+=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
     autoconf automake libtool make patch dpkg-dev nsis zip unzip
@@ -71,5 +71,8 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# A fresh desktop's automatic updates often hold the package lock for minutes after boot.
+lock_wait=(-o DPkg::Lock::Timeout=300)
+echo "(apt waits up to 5 minutes for a package lock another program holds)"
+"${sudo_cmd[@]}" apt-get "${lock_wait[@]}" update -q
+"${sudo_cmd[@]}" apt-get "${lock_wait[@]}" install -y -q --no-install-recommends "${missing[@]}"

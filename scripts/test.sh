@@ -15,13 +15,24 @@
 #      the device with the real PortAudio on a JACK server killed and held up, built
 #      with ThreadSanitizer;
 #   7. the libFuzzer targets: their corpora replayed, then a bounded fuzzing run.
-# Any failure or sanitizer report fails the command.
+# Any failure or sanitizer report fails the command. Each real-server cycle test runs at
+# full count once, in the plain build; the sanitizer stages run a few cycles of each
+# (CYCLES); the long play runs alone, as it measures timing.
+#
+# The third-party sources come through scripts/fetch-source.sh: a machine that cannot
+# download them names a folder of the archives in TINDLEBAY_SOURCES.
 #
 # Xvfb runs with -noreset: otherwise it resets whenever its last client leaves, and a
 # test that opens its window during that reset fails with "Couldn't open X11 display".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
+
+# Every pinned source first: one that cannot be had stops the command now, with its
+# message, not in the Windows stage.
+for name in $(awk '!/^[ \t]*(#|$)/ { print $1 }' third_party/sources.txt); do
+  scripts/fetch-source.sh "$name" > /dev/null
+done
 
 jobs=$(nproc)
 headless() {
@@ -32,7 +43,9 @@ stage() { printf '\n=== %s ===\n' "$*"; }
 stage "plain build and every test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=ON
 cmake --build build -j "$jobs"
-headless ctest --test-dir build --output-on-failure -j "$jobs"
+headless ctest --test-dir build --output-on-failure -j "$jobs" -E '^longplay\.ShortRandomPlay$'
+# Alone: it measures how late audio callbacks are.
+headless ctest --test-dir build --output-on-failure -R '^longplay\.ShortRandomPlay$'
 
 stage "Debian package"
 # The build's lines go to stderr through the inherited descriptor: tee /dev/stderr
@@ -68,8 +81,8 @@ cmake --build build-asan -j "$jobs"
 # runtime, which must come first). The script tests (lower-case names) drive the real
 # game through bash, xdotool and cmake, which must not inherit that preload: there the
 # game runs with every memory check but leak detection, which the first pass covers.
-# The long play measures real-time behaviour and is left to the plain build; the
-# twenty held-up JACK servers (two minutes and more) run in the plain and TSan builds.
+# The long play measures real-time behaviour and is left to the plain build, as are the
+# sources' tests; the real-server cycles run a few times each.
 dri_driver=$(find /usr/lib -name swrast_dri.so 2>/dev/null | head -n 1)
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -77,14 +90,14 @@ headless env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri_driver" \
   ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^[a-z]+\.'
 headless env ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -R '^[a-z]+\.' \
-  -E '^longplay\.|^audio\.SoundServerCycles\.jackstall'
+  CYCLES=3 ctest --test-dir build-asan --output-on-failure -j "$jobs" -R '^[a-z]+\.' \
+  -E '^longplay\.|^sources\.'
 
 stage "ThreadSanitizer on what the threads share"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_SANITIZE=thread \
   -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=OFF
 cmake --build build-tsan -j "$jobs" --target sharing_tests util_tests audio_device_tests sound_device_harness
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 CYCLES=3 \
   ctest --test-dir build-tsan --output-on-failure \
   -R '^(Sharing|RandomGenerator|StreamRevival|PortAudioDevice(Names|Test))\.|^audio\.SoundServerCycles\.jack'
 
