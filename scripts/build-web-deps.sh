@@ -5,32 +5,25 @@
 # CMake as TINDLEBAY_WEB_PREFIX).
 # Usage: scripts/build-web-deps.sh [--sources DIR]
 #
-# FreeType comes from Debian's source package (scripts/debian-source.sh), built from
-# the parts a TrueType font needs. SDL_ttf 2.0 comes from its release archive in a
-# source folder: --sources DIR, or $TINDLEBAY_THIRD_PARTY (checked against the
-# folder's SHA256SUMS before it is unpacked), with our patches from
-# third_party/patches/sdl-ttf2.0/ (every platform) and sdl-ttf2.0-web/ (the web only).
+# Both sources are pinned in third_party/sources.txt and come through
+# scripts/fetch-source.sh, checked against their SHA-256: FreeType as Debian's source
+# package (scripts/source-tree.sh), built from the parts a TrueType font needs, and
+# SDL_ttf 2.0 as its release tag. --sources DIR (or $TINDLEBAY_SOURCES) names a folder of
+# the archives, tried first. Our patches are applied in name order:
+# third_party/patches/<package>/ (every platform) then <package>-web/ (the browser only).
 #
 # Everything is kept in ${TINDLEBAY_CACHE:-${XDG_CACHE_HOME:-~/.cache}/tindlebay}/web-<key>,
-# the key covering the versions, archive sums, patches, this recipe and emcc's version.
+# the key covering the sources' sums, the patches, this recipe and emcc's version.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
-sources=${TINDLEBAY_THIRD_PARTY:-}
 while [ $# -gt 0 ]; do
   case $1 in
-    --sources) sources=${2:?--sources needs a folder}; shift 2 ;;
-    --sources=*) sources=${1#--sources=}; shift ;;
+    --sources) export TINDLEBAY_SOURCES=${2:?--sources needs a folder}; shift 2 ;;
+    --sources=*) export TINDLEBAY_SOURCES=${1#--sources=}; shift ;;
     *) echo "usage: build-web-deps.sh [--sources DIR]" >&2; exit 2 ;;
   esac
 done
-if [ -z "$sources" ]; then
-  # Beside the checkout, or beside the main checkout (a worktree's parent is not the clone's).
-  common=$(git -C "$repo" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || echo "$repo/.git")
-  for candidate in "$repo/../shared/third-party" "$(dirname "$(dirname "$common")")/shared/third-party"; do
-    [ -f "$candidate/SHA256SUMS" ] && { sources=$candidate; break; }
-  done
-fi
 
 for tool in emcc emar patch sha256sum tar; do
   command -v "$tool" >/dev/null || { echo "build-web-deps.sh: $tool is missing (scripts/deps.sh web)" >&2; exit 1; }
@@ -44,22 +37,13 @@ fi
 base=${TINDLEBAY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tindlebay}
 mkdir -p "$base"
 
-# --- sources: each function prints a folder or archive path -------------------------
+# --- sources -------------------------------------------------------------------------
 
-freetype_source() { "$repo/scripts/debian-source.sh" freetype | tail -n 1; }
+# The unpacked tree of a source (read-only: copied before use).
+source_tree() { "$repo/scripts/source-tree.sh" "$1" | tail -n 1; }
 
-# The release archive, checked against the folder's SHA256SUMS.
-archive_source() {
-  local name=$1 want got
-  [ -n "$sources" ] && [ -f "$sources/SHA256SUMS" ] ||
-    { echo "build-web-deps.sh: no folder with $name and SHA256SUMS (name it with --sources)" >&2; return 1; }
-  want=$(awk -v n="$name" '$2 == n || $2 == "*" n { print $1 }' "$sources/SHA256SUMS")
-  [ -n "$want" ] || { echo "build-web-deps.sh: $name is not listed in $sources/SHA256SUMS" >&2; return 1; }
-  [ -f "$sources/$name" ] || { echo "build-web-deps.sh: $sources/$name is missing" >&2; return 1; }
-  got=$(sha256sum "$sources/$name" | cut -d ' ' -f 1)
-  [ "$got" = "$want" ] || { echo "build-web-deps.sh: $name has sum $got, not $want" >&2; return 1; }
-  echo "$sources/$name"
-}
+# A checked release archive.
+checked_archive() { "$repo/scripts/fetch-source.sh" "$1" | tail -n 1; }
 
 patch_dirs() { echo "$repo/third_party/patches/$1" "$repo/third_party/patches/$1-web"; }
 
@@ -136,8 +120,8 @@ licence() {
 
 # --- the chain -----------------------------------------------------------------------
 
-freetype_tree=$(freetype_source)
-ttf_archive=$(archive_source SDL_ttf-2.0.11.tar.gz)
+freetype_tree=$(source_tree freetype)
+ttf_archive=$(checked_archive sdl-ttf2.0)
 
 key=$( { emcc --version | head -n 1; basename "$freetype_tree"; sha256sum "$ttf_archive" | cut -d ' ' -f 1
          declare -f build_freetype build_sdl_ttf licence; patch_contents freetype; patch_contents sdl-ttf2.0; } |
