@@ -72,32 +72,18 @@ void WebAudioDevice::stop() {
     pageMusicClose();
 }
 
-int WebAudioDevice::changedCells(const std::array<int, StepWriter::trackCount * StepWriter::stepCount>& now,
-                                 std::array<int, StepWriter::trackCount * StepWriter::stepCount>& sent,
-                                 std::array<int, 3 * StepWriter::trackCount * StepWriter::stepCount>& changes) {
-    int count = 0;
-    for (std::size_t cell = 0; cell < now.size(); ++cell) {
-        if (now[cell] == sent[cell])
-            continue;
-        sent[cell] = now[cell];
-        changes[std::size_t(count) * 3 + 0] = int(cell) / StepWriter::stepCount;
-        changes[std::size_t(count) * 3 + 1] = int(cell) % StepWriter::stepCount;
-        changes[std::size_t(count) * 3 + 2] = now[cell];
-        ++count;
-    }
-    return count;
-}
-
 void WebAudioDevice::update() {
     if (!started)
         return;
     const AudioSingleton& engine = AudioSingleton::instance();
-    std::array<int, StepWriter::trackCount * StepWriter::stepCount> now{};
-    for (int track = 0; track < StepWriter::trackCount; ++track)
-        for (int step = 0; step < StepWriter::stepCount; ++step)
-            now[std::size_t(track * StepWriter::stepCount + step)] = engine.step(track, step);
-    std::array<int, 3 * StepWriter::trackCount * StepWriter::stepCount> changes{};
-    const int count = changedCells(now, sent, changes);
-    for (int i = 0; i < count; ++i)
-        pageMusicSetCell(changes[std::size_t(i) * 3], changes[std::size_t(i) * 3 + 1], changes[std::size_t(i) * 3 + 2]);
+    for (int track = 0; track < StepWriter::trackCount; ++track) {
+        for (int step = 0; step < StepWriter::stepCount; ++step) {
+            int& last = sent[std::size_t(track * StepWriter::stepCount + step)];
+            const int value = engine.step(track, step);
+            if (value != last) {
+                pageMusicSetCell(track, step, value);
+                last = value;
+            }
+        }
+    }
 }

@@ -36,12 +36,6 @@ public:
     /// The worklet's engine renders at this fixed rate.
     double currentSampleRate() const { return 44100.0; }
 
-    /// Cells to send: (track, step, value) of every cell of now that differs from sent,
-    /// track by track, written into changes; returns how many, and updates sent.
-    static int changedCells(const std::array<int, StepWriter::trackCount * StepWriter::stepCount>& now,
-                            std::array<int, StepWriter::trackCount * StepWriter::stepCount>& sent,
-                            std::array<int, 3 * StepWriter::trackCount * StepWriter::stepCount>& changes);
-
 private:
     std::array<int, StepWriter::trackCount * StepWriter::stepCount> sent{};
     bool started = false;
