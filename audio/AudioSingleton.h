@@ -77,7 +77,8 @@ public:
     /// loop, what another engine over the same folder played (its pitchTable()).
     AudioSingleton(const std::string& dataFolder, const std::array<float, pitchCount>& pitchTable);
     /// An engine playing sounds, reading no file and drawing nothing; the same sounds
-    /// give the same music as the folder they were read from. Main thread.
+    /// give the same music as the folder they were read from. Main thread (the
+    /// browser's worklet builds its own on its audio thread, before rendering).
     explicit AudioSingleton(const Sounds& sounds);
     ~AudioSingleton() override;
     AudioSingleton(const AudioSingleton&) = delete;

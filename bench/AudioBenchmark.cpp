@@ -67,6 +67,26 @@ void BM_WorstCase(benchmark::State& state) {
 }
 BENCHMARK(BM_WorstCase)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// The same in the browser's render quanta of 128 frames, timed by the clock on the wall
+// as bench/web/music-bench.js times the engine in the audio worklet, which compares the two.
+void BM_WorstCaseQuantum(benchmark::State& state) {
+    constexpr int quantum = 128;
+    AudioSingleton& engine = worstCaseEngine();
+    std::vector<float> buffer(2 * quantum);
+    int voices = 0;
+    for (int k = 0; k < 4; ++k)
+        voices += engine.sounding(k);
+    if (voices != 128)
+        state.SkipWithError("not all 128 voices are sounding");
+    for (auto _ : state) {
+        engine.process(buffer.data(), quantum);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    const double frames = static_cast<double>(state.iterations()) * quantum;
+    state.counters["realtime"] = benchmark::Counter(frames / 44100.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WorstCaseQuantum)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
 void BM_IdleEngineBuffer(benchmark::State& state) {
     auto engine = quietEngine();
     std::vector<float> buffer(2 * bufferFrames);

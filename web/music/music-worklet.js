@@ -69,9 +69,13 @@ class TindlebayMusicProcessor extends AudioWorkletProcessor {
     this.stopped = false;
     if (given.cells)
       this.take(given.cells);
+    // 'close' stops the music for good; 'ping' is answered with {pong: true} once every
+    // earlier message has been taken (messages are taken in order).
     this.port.onmessage = (event) => {
       if (event.data === 'close')
         this.stopped = true;
+      else if (event.data === 'ping')
+        this.port.postMessage({pong: true});
       else
         this.take(event.data);
     };

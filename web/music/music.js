@@ -1,6 +1,7 @@
 // The page's side of the music: window.TindlebayMusic, which the game's web audio
 // device calls. The music itself plays in an audio worklet (music-worklet.js) running
-// the engine module (music-engine.wasm); this side only builds it, passes the step
+// the engine module (music-engine-simd.wasm, or music-engine.wasm where the browser
+// lacks WebAssembly SIMD); this side only builds it, passes the step
 // table on by messages and starts the sound on the player's first key or click, as
 // browsers ask. A plain script, loaded before the game; everything runs on the page's
 // main thread.
@@ -15,17 +16,26 @@
   const scriptUrl = document.currentScript ? document.currentScript.src : window.location.href;
   const siteFile = (name) => new URL(name, scriptUrl).href;
 
-  let compiled = null;
-  // The engine module, fetched and compiled once.
-  function engineModule() {
-    if (!compiled) {
-      compiled = fetch(siteFile('music-engine.wasm')).then((response) => {
+  // A function returning a SIMD vector (i8x16.splat, i8x16.popcnt): valid where the
+  // browser has WebAssembly SIMD, which the faster build of the engine needs. Both
+  // builds play the same samples.
+  const simdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8,
+    0, 65, 0, 253, 15, 253, 98, 11]);
+  function engineFile() {
+    return WebAssembly.validate(simdProbe) ? 'music-engine-simd.wasm' : 'music-engine.wasm';
+  }
+
+  const compiled = new Map();
+  // An engine module, fetched and compiled once.
+  function engineModule(file) {
+    if (!compiled.has(file)) {
+      compiled.set(file, fetch(siteFile(file)).then((response) => {
         if (!response.ok)
-          throw new Error('music-engine.wasm: ' + response.status + ' ' + response.statusText);
+          throw new Error(file + ': ' + response.status + ' ' + response.statusText);
         return response.arrayBuffer();
-      }).then((bytes) => WebAssembly.compile(bytes));
+      }).then((bytes) => WebAssembly.compile(bytes)));
     }
-    return compiled;
+    return compiled.get(file);
   }
 
   function patchBytes(text) {
@@ -38,9 +48,11 @@
   // its engine (rejected with the reason when it could not). settings: patches (four
   // texts or byte arrays, null for a default sound), pitches (8 numbers), seed (the
   // drums' noise; random when absent), cells (the step table as [track, step, value]
-  // triples). Also used by the tests with an OfflineAudioContext.
+  // triples), engine (the module's file name; the fastest this browser runs when
+  // absent). Also used by the tests and benchmarks with an OfflineAudioContext.
   async function createNode(context, settings) {
-    const [module] = await Promise.all([engineModule(), context.audioWorklet.addModule(siteFile('music-worklet.js'))]);
+    const [module] = await Promise.all([engineModule(settings.engine || engineFile()),
+      context.audioWorklet.addModule(siteFile('music-worklet.js'))]);
     const patches = [0, 1, 2, 3].map((k) => patchBytes(settings.patches ? settings.patches[k] : null));
     const pitches = new Float32Array(8);
     for (let i = 0; i < 8; ++i)
@@ -67,6 +79,7 @@
   let context = null;
   let node = null;
   let closed = false;
+  let gestured = false;
   // The page's step table, and the cells changed since the last message.
   const cells = new Int32Array(trackCount * stepCount).fill(-1);
   let unsent = [];
@@ -81,11 +94,17 @@
     node.port.postMessage(triples, [triples.buffer]);
   }
 
-  function startOnGesture() {
+  function stopListening() {
     for (const type of gestures)
       window.removeEventListener(type, startOnGesture, true);
-    if (context && !closed)
-      context.resume();
+  }
+
+  // Every gesture asks until the sound runs: a browser may not count every key (Chrome
+  // does not count Escape) as one that allows sound.
+  function startOnGesture() {
+    gestured = true;
+    if (context && !closed && context.state === 'suspended')
+      context.resume().catch(() => {});
   }
 
   window.TindlebayMusic = {
@@ -109,9 +128,19 @@
     open(settings) {
       if (context || closed || this.unsupported())
         return Promise.resolve(null);
-      context = new AudioContext({sampleRate});
+      try {
+        context = new AudioContext({sampleRate});
+      } catch (error) {
+        console.error('music: no audio context at ' + sampleRate + ' Hz: ' + (error && error.message));
+        closed = true;
+        return Promise.resolve(null);
+      }
       // Whatever the browser's autoplay rule, nothing sounds before a gesture.
       context.suspend();
+      context.addEventListener('statechange', () => {
+        if (gestured && context.state === 'running')
+          stopListening();
+      });
       for (const type of gestures)
         window.addEventListener(type, startOnGesture, true);
       return createNode(context, Object.assign({}, settings, {cells: []})).then(({node: created, ready}) => {
@@ -155,8 +184,7 @@
       if (closed)
         return;
       closed = true;
-      for (const type of gestures)
-        window.removeEventListener(type, startOnGesture, true);
+      stopListening();
       if (node) {
         node.port.postMessage('close');
         node.disconnect();
