@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <iostream>
 #include <string>
 
@@ -11,20 +12,22 @@
 namespace {
 
 // clang-format off
-EM_JS(int, pageMusicOpen, (const char* bass, const char* pad, const char* hi, const char* duck,
-                           const float* pitches), {
+EM_JS(int, pageMusicOpen, (const char* const* texts, const int* lengths, const float* pitches), {
     const music = window.TindlebayMusic;
     if (!music || typeof music.open !== 'function')
         return 0;
     if (music.unsupported && music.unsupported())
         return 0;
+    // The patch files' bytes exactly as read, and the pitch table as chosen.
+    const patches = [];
+    for (let k = 0; k < 4; ++k) {
+        const text = HEAPU32[(texts >> 2) + k];
+        patches.push(HEAPU8.slice(text, text + HEAP32[(lengths >> 2) + k]));
+    }
     const table = [];
     for (let i = 0; i < 8; ++i)
         table.push(HEAPF32[(pitches >> 2) + i]);
-    const opened = music.open({
-        patches: [UTF8ToString(bass), UTF8ToString(pad), UTF8ToString(hi), UTF8ToString(duck)],
-        pitches: table,
-    });
+    const opened = music.open({patches: patches, pitches: table});
     // An opening that fails later is the page's to report; the game plays on.
     if (opened && typeof opened.catch === 'function')
         opened.catch((error) => console.error('TindlebayMusic: ' + error));
@@ -50,11 +53,15 @@ bool WebAudioDevice::start() {
         return true;
     // The folder the game's engine read (the executable's; the page's file system root).
     const AudioSingleton::Sounds sounds = AudioSingleton::readPatches(FilePath::executableDirectory());
-    std::string patches[4];
-    for (int k = 0; k < 4; ++k)
+    std::array<std::string, 4> patches;
+    std::array<const char*, 4> texts{};
+    std::array<int, 4> lengths{};
+    for (std::size_t k = 0; k < patches.size(); ++k) {
         patches[k] = sounds.patches[k].value_or(std::string());
-    if (!pageMusicOpen(patches[0].c_str(), patches[1].c_str(), patches[2].c_str(), patches[3].c_str(),
-                       AudioSingleton::instance().pitchTable().data())) {
+        texts[k] = patches[k].data();
+        lengths[k] = int(patches[k].size());
+    }
+    if (!pageMusicOpen(texts.data(), lengths.data(), AudioSingleton::instance().pitchTable().data())) {
         std::cout << "WebAudioDevice: This page has no music player; the game plays silently." << std::endl;
         return false;
     }
