@@ -36,8 +36,10 @@ if [ "$mode" = web ] || [ "$mode" = test ]; then
   # ImageMagick against the Linux build's, taken on Xvfb.
   packages+=(
     emscripten node-acorn python3-fonttools zip unzip dpkg-dev patch
-    chromium firefox-esr npm xvfb xauth xdotool imagemagick
+    chromium firefox-esr xvfb xauth xdotool imagemagick
   )
+  # npm installs puppeteer-core for the tests; a Node.js from elsewhere brings its own.
+  command -v npm >/dev/null || packages+=(npm)
 fi
 if [ "$mode" = test ]; then
   # Wine runs the Windows build: its X and GL libraries are only recommended, and
