@@ -195,6 +195,35 @@ async function main() {
     check(byPad === blocks[0], 'a gamepad button starts the adventure', byPad);
     problems.push(...pad.problems);
     await pad.close();
+
+    // A browser without WebGL gets a message instead of the game; one without AudioWorklet
+    // gets a message and the game without sound.
+    const noWebgl = await watchedPage(browser);
+    await noWebgl.evaluateOnNewDocument(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return /webgl/.test(type) ? null : getContext.call(this, type, ...rest);
+      };
+    });
+    await noWebgl.goto(`${server.url}index.html`);
+    await noWebgl.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 20000}).catch(() => {});
+    const webglNotice = await noWebgl.$eval('#notice', (element) => element.hidden ? '' : element.textContent);
+    check(/WebGL/.test(webglNotice), 'a browser without WebGL is told so', webglNotice);
+    check(!(await noWebgl.evaluate(() => !!document.querySelector('script[src="tindlebay.js"]'))),
+      'and the game is not loaded there');
+    problems.push(...noWebgl.problems);
+    await noWebgl.close();
+
+    const noWorklet = await watchedPage(browser);
+    await noWorklet.evaluateOnNewDocument(() => { delete window.AudioWorkletNode; });
+    await noWorklet.goto(`${server.url}index.html`);
+    await noWorklet.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
+      {timeout: 60000, polling: 50});
+    const workletNotice = await noWorklet.$eval('#notice', (element) => element.hidden ? '' : element.textContent);
+    check(/AudioWorklet.*without music/.test(workletNotice), 'a browser without AudioWorklet is told the game plays without music',
+      workletNotice);
+    problems.push(...noWorklet.problems);
+    await noWorklet.close();
   } finally {
     await browser.close();
     await server.close();

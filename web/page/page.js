@@ -37,7 +37,7 @@
   if (!music)
     showNotice('The music player of this page did not load, so the game plays silently.');
   else if (music.unsupported && music.unsupported())
-    showNotice(music.unsupported() + ' The game plays silently.');
+    showNotice(music.unsupported());  // says why, and that the game plays without music
 
   window.Module = {
     canvas: document.getElementById('canvas'),
