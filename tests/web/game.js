@@ -90,10 +90,15 @@ async function storyAfter(page, action, previous) {
   return story(page);
 }
 
-async function typeCommand(page, line) {
+// Types line and Return; with a slip, one wrong character first, taken back with Backspace.
+async function typeCommand(page, line, slip = false) {
   const before = await story(page);
   return storyAfter(page, async () => {
     await page.keyboard.type(line, {delay: 20});
+    if (slip) {
+      await page.keyboard.type('q', {delay: 20});
+      await page.keyboard.press('Backspace');
+    }
     await page.keyboard.press('Enter');
   }, before);
 }
@@ -139,12 +144,12 @@ async function main() {
     // Commands, the answers the terminal front end gives, and the typeable characters.
     const rooms = [first];
     for (let i = 0; i < lines.length - 1; ++i) {
-      const text = await typeCommand(page, lines[i]);
+      const text = await typeCommand(page, lines[i], i === 0);
       check(text === blocks[i + 1], `"${lines[i]}" leaves what tindlebay-text prints in the live region`,
         JSON.stringify([text, blocks[i + 1]]));
       rooms.push(text);
     }
-    check(/Go places/.test(rooms[1]), '"help" answers');
+    check(/Go places/.test(rooms[1]), '"help" answers (typed with a slip taken back by Backspace)');
     const roomLine = (text) => text.split('\n')[0];
     check(roomLine(rooms[2]) !== roomLine(rooms[1]) || roomLine(rooms[3]) !== roomLine(rooms[1]),
       'a typed command changes the room');
