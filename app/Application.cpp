@@ -119,33 +119,58 @@ void Application::paceFrame(std::uint32_t& lastTicks, const std::function<std::u
 }
 
 void Application::run() {
-    loadBuiltinGlyphs();
-    for (;;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            dispatchEvent(event);
-        if (quitRequested) {
-            if (statsFile)
-                writeStatsLine();
-            return;
-        }
+    begin();
+    while (frame(true)) {
+    }
+}
 
-        // Notices a sound server or device that went away, and brings the music back.
-        if (!noSound)
-            audioDevice.update();
+void Application::begin() { loadBuiltinGlyphs(); }
 
+bool Application::frame(bool pace) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        dispatchEvent(event);
+    if (quitRequested) {
+        if (statsFile)
+            writeStatsLine();
+        return false;
+    }
+
+    // Notices a sound server or device that went away, and brings the music back.
+    if (!noSound)
+        audioDevice.update();
+
+    if (pace)
         paceFrame(lastFrameTicks, SDL_GetTicks, SDL_Delay);
 
-        drawer->beginFrame();
-        if (currentState)
-            currentState->draw(*drawer);
-        drawer->endFrame();
-        ++framesPresented;
-        if (statsFile && SDL_GetTicks() - statsLastTicks >= 1000)
-            writeStatsLine();
-        if (framesPresented == quitAfterFrames)
-            quitRequested = true;
-    }
+    drawer->beginFrame();
+    if (currentState)
+        currentState->draw(*drawer);
+    drawer->endFrame();
+    ++framesPresented;
+    if (statsFile && SDL_GetTicks() - statsLastTicks >= 1000)
+        writeStatsLine();
+    if (framesPresented == quitAfterFrames)
+        quitRequested = true;
+    return true;
+}
+
+void Application::openNewJoysticks() {
+    const int count = SDL_NumJoysticks();
+    if (count > 0 && joysticks.size() < std::size_t(count))
+        joysticks.resize(std::size_t(count), nullptr);
+    for (int i = 0; i < count; ++i)
+        if (!joysticks[std::size_t(i)])
+            joysticks[std::size_t(i)] = SDL_JoystickOpen(i);
+}
+
+void Application::resizeWindow(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
+        (width == windowWidth && height == windowHeight))
+        return;
+    windowWidth = width;
+    windowHeight = height;
+    drawer->resize(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
 }
 
 void Application::dispatchEvent(const SDL_Event& event) {

@@ -14,13 +14,15 @@
 #include "app/GameState.h"
 #include "app/InputCode.h"
 #include "app/StateFactory.h"
+#include "GameAudioDevice.h"
 #include "audio/PortAudioCallback.h"
-#include "audio/PortAudioDevice.h"
 #include "graphics/Drawer.h"
 
 /// The spine of the game: owns the audio device, the joysticks, the action table,
 /// the drawer and the current game state; builds them in a fixed order, runs the
 /// loop that pumps window events and draws frames, and tears down in a fixed order.
+/// The audio device is the system's GameAudioDevice (GameAudioDevice.h, chosen by the
+/// build: PortAudio on the desktop, the page's music in the browser).
 ///
 /// Construction (main thread): settings file, action table, SDL (timer, video,
 /// joystick), caption "Tindlebay", start-up values from the flags or (with no
@@ -60,9 +62,20 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    /// Main loop: loads the built-in glyphs, then events, the audio device's update
-    /// (unless sound is off), pacing and a frame per pass until a quit is requested.
+    /// Main loop: begin, then frame(true) until it returns false.
     void run();
+    /// Loads the built-in glyphs; once, before the first frame.
+    void begin();
+    /// One pass of the loop: events, the audio device's update (unless sound is off),
+    /// pacing when pace is set (a browser paces its frames itself) and a frame. False,
+    /// with nothing drawn, once a quit has been requested.
+    bool frame(bool pace);
+    /// Opens the joysticks that have appeared since construction (a browser reports a
+    /// gamepad only once one of its buttons was pressed).
+    void openNewJoysticks();
+    /// The window now has this size in pixels (a browser page that was resized):
+    /// mouse positions and the letterboxing follow it.
+    void resizeWindow(int width, int height);
     /// Ends run after the current batch of events.
     void quit() { quitRequested = true; }
     /// Replaces the current state by a new one of the states given at construction
@@ -113,7 +126,7 @@ public:
     int getWindowWidth() const { return windowWidth; }
     int getWindowHeight() const { return windowHeight; }
     bool isNoSound() const { return noSound; }
-    const PortAudioDevice& device() const { return audioDevice; }
+    const GameAudioDevice& device() const { return audioDevice; }
     /// The action name of an input code, or the empty string.
     const std::string& actionName(InputCode code) const;
 
@@ -155,7 +168,7 @@ private:
     void openStatsFile();
     void writeStatsLine();
 
-    PortAudioDevice audioDevice;
+    GameAudioDevice audioDevice;
     bool quitRequested = false;
     std::uint32_t lastFrameTicks = 0;
     int windowWidth = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <SDL/SDL_keyboard.h>
+// SDL.h, not SDL_keyboard.h alone: emscripten's SDL 1.2 names SDL_keysym in its compatibility header.
+#include <SDL/SDL.h>
 
 /// The raw key input handed to game states with every key action: SDL 1.2's key
 /// record (scan code, key symbol, modifiers, Unicode). Key repeat and Unicode

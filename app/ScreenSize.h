@@ -14,7 +14,8 @@ struct ScreenSize {
 
     /// The primary monitor of the X display (see ScreenCandidates::choose); empty when no
     /// display can be opened. On a two-monitor desktop this is one monitor, not
-    /// both together. Main thread only (opens its own display connection).
+    /// both together. Main thread only (opens its own display connection). In a
+    /// browser: the page's window (its inner size in CSS pixels).
     static std::optional<ScreenSize> find();
 
     /// find(), or 1280 x 720 when there is no display.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -37,10 +38,12 @@ struct Settings {
     /// 1280 x 720 apply to this run only, with the line "No display found: ...".
     /// A file that exists but cannot be read (or is a folder) gives the line
     /// "Could not read <file>" and the values before reading.
+    /// In the browser there is no file: the default values with the page's size
+    /// (screenSize) in a window, nothing written or printed.
     void load(const std::function<std::optional<ScreenSize>()>& screenSize = ScreenSize::find);
 
     /// Writes the default file (screen size, a 0, f 1, ns 0, nm 0, aa DirectSound)
-    /// unless a file is there already.
+    /// unless a file is there already. Nothing in the browser.
     void writeDefaults(ScreenSize size);
 
     /// The default file's seven lines for a screen size, each ended by CR LF.
@@ -48,6 +51,8 @@ struct Settings {
 
     /// Applies one line (without its line end) by its first two characters.
     void applyLine(const std::string& line);
+    /// Applies every line of in, in order; a CR before the LF is not part of the line.
+    void applyLines(std::istream& in);
 };
 
 /// Reads a whole number the way a stream extracts an int: leading white space,

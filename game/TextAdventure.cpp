@@ -42,6 +42,7 @@ TextAdventure::~TextAdventure() {
 }
 
 void TextAdventure::executeCommand() {
+    ++commandCount;
     if (model.execute(inputLine) == AdventureModel::Outcome::left) {
         switchState("TitleScreen", "");  // destroys this object
         return;

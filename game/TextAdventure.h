@@ -41,6 +41,8 @@ public:
     const std::string& getInventoryText() const { return model.getInventoryText(); }
     const std::string& getResponseText() const { return model.getResponseText(); }
     const std::string& getInputLine() const { return inputLine; }
+    /// Commands run in this adventure so far (the browser page tells each one's answer).
+    unsigned long commandsRun() const { return commandCount; }
 
     /// The character a key symbol types, or 0 for keys that type nothing.
     static char typedCharacter(int keySymbol) { return AdventureModel::typedCharacter(keySymbol); }
@@ -50,4 +52,5 @@ private:
     /// Frames left in the underscore's cycle: hidden at 0-15, shown at 16-30.
     int cursorBlink = 0;
     std::string inputLine;
+    unsigned long commandCount = 0;
 };

@@ -46,6 +46,12 @@ public:
     virtual bool initialise(std::uint16_t width, std::uint16_t height, bool fullscreen, int samples) = 0;
     /// Redoes viewport, glyph textures, render target and GL state after a resize.
     virtual void reinitialise(std::uint16_t width, std::uint16_t height) = 0;
+    /// The window changed size and kept its GL context (a browser page): only the
+    /// letterboxing follows. Nothing by default.
+    virtual void resize(std::uint16_t width, std::uint16_t height) {
+        (void)width;
+        (void)height;
+    }
     /// New texture from RGBA pixels (taken over); 0 when pixels is null.
     virtual std::uint32_t createTexture(unsigned char* pixels, unsigned width, unsigned height) = 0;
     /// Deletes a texture; a handle that names nothing is ignored.

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "graphics/BuiltinImages.h"
+#include "graphics/OpenGLDriver.h"
 #include "util/Platform.h"
 
 OpenGLDrawer::OpenGLDrawer(std::int16_t virtualWidth, std::int16_t virtualHeight)
@@ -49,7 +50,7 @@ bool OpenGLDrawer::initialise(std::uint16_t width, std::uint16_t height, bool fu
     }
     requestAttribute(SDL_GL_DEPTH_SIZE, 16, "OpenGLDrawer: Could not set depth size to 16...");
     requestAttribute(SDL_GL_DOUBLEBUFFER, 1, "OpenGLDrawer: Could not set double buffering...");
-    requestAttribute(SDL_GL_SWAP_CONTROL, 1, "OpenGLDrawer: Could not set vertical sync...");
+    gldriver::requestVerticalSync();
     if (samples > 0) {
         requestAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1, "OpenGLDrawer: Could not set multi sample buffers...");
         requestAttribute(SDL_GL_MULTISAMPLESAMPLES, samples, "OpenGLDrawer: Could not set multi sample samples...");
@@ -119,20 +120,21 @@ void OpenGLDrawer::reinitialise(std::uint16_t width, std::uint16_t height) {
     createLineTexture();
 }
 
-namespace {
-
-// A thin driver may lack the framebuffer-object extension; calling through its
-// missing entry points would crash.
-bool driverHasFramebufferObjects() {
-    return glGenFramebuffersEXT && glBindFramebufferEXT && glGenRenderbuffersEXT && glBindRenderbufferEXT &&
-           glRenderbufferStorageEXT && glFramebufferRenderbufferEXT && glFramebufferTexture2DEXT &&
-           glCheckFramebufferStatusEXT;
+void OpenGLDrawer::resize(std::uint16_t width, std::uint16_t height) {
+    if (!hasContext || width == 0 || height == 0)
+        return;
+    windowWidth = width;
+    windowHeight = height;
+    const ViewRect view = letterboxViewport(virtualWidth, virtualHeight, windowWidth, windowHeight);
+    viewX = view.x;
+    viewY = view.y;
+    viewW = view.width;
+    viewH = view.height;
+    applyViewport(view);
 }
 
-} // namespace
-
 void OpenGLDrawer::createRenderTarget() {
-    renderTargetMissing = !driverHasFramebufferObjects();
+    renderTargetMissing = !gldriver::hasFramebufferObjects();
     if (renderTargetMissing) {
         std::cout << "OpenGLDrawer: No framebuffer objects, so no render target." << std::endl;
         framebuffer = 0;

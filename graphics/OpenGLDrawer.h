@@ -39,6 +39,7 @@ public:
 
     bool initialise(std::uint16_t width, std::uint16_t height, bool fullscreen, int samples) override;
     void reinitialise(std::uint16_t width, std::uint16_t height) override;
+    void resize(std::uint16_t width, std::uint16_t height) override;
     std::uint32_t createTexture(unsigned char* pixels, unsigned width, unsigned height) override;
     void deleteTexture(std::uint32_t texture) override;
     int createPolygon(const float* points, int count) override;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "graphics/OpenGLDriver.h"
 #include "graphics/TextLayout.h"
 
 void OpenGLDrawer::setBlendMode(int mode) {
@@ -12,7 +13,7 @@ void OpenGLDrawer::setBlendMode(int mode) {
         return;
     // Without glBlendEquationEXT the equation stays "add": the blend function alone
     // gives normal and additive blending, and subtractive falls back to normal.
-    const bool hasEquation = glBlendEquationEXT != nullptr;
+    const bool hasEquation = gldriver::hasBlendEquation();
     switch (mode) {
     case Normal:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -47,15 +48,23 @@ void OpenGLDrawer::drawGradientRect(float x, float y, float width, float height,
                                     std::uint8_t bottomG, std::uint8_t bottomB, std::uint8_t bottomA) {
     if (!hasContext)
         return;
+    // Untextured: with no texture bound the desktop GL draws the colours alone, while
+    // WebGL would sample a black texture, so texturing is off for this quad.
     glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    // Every vertex carries its colour: WebGL's emulation of glBegin draws nothing
+    // right when vertices differ in what they carry.
     glBegin(GL_QUADS);
     glColor4ub(topR, topG, topB, topA);
     glVertex2f(x, y);
+    glColor4ub(topR, topG, topB, topA);
     glVertex2f(x + width, y);
     glColor4ub(bottomR, bottomG, bottomB, bottomA);
     glVertex2f(x + width, y + height);
+    glColor4ub(bottomR, bottomG, bottomB, bottomA);
     glVertex2f(x, y + height);
     glEnd();
+    glEnable(GL_TEXTURE_2D);
 }
 
 void OpenGLDrawer::translate(float dx, float dy) {

@@ -102,11 +102,11 @@ OpenGLFont::OpenGLFont(const std::string& fileName, float pointSize) {
         const char c = TextLayout::glyphCharacters[i];
         const Metrics m = metricsOf(font, c);
         const float cellX = col * maxAdvance;
+        // SDL_ttf's glyphs are plain software surfaces, which SDL 1.2 never needs to
+        // lock (emscripten's SDL cannot lock one at all while GL draws).
         if (SDL_Surface* rendered = TTF_RenderGlyph_Blended(font, static_cast<unsigned char>(c), white)) {
-            SDL_LockSurface(rendered);
             blitClipped(atlas.data(), int(atlasSide), rendered, int(cellX),
                         int(rowY) + int(maxGlyphHeight - m.maxY) - 1);
-            SDL_UnlockSurface(rendered);
             SDL_FreeSurface(rendered);
         }
         Glyph glyph;

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <type_traits>
 
+#include "graphics/OpenGLDriver.h"
 #include "util/FilePath.h"
 
 namespace {
@@ -41,11 +42,9 @@ constexpr Entry fallbackEntries = {noUniform1i,         noUniform1f,   noCreateS
                                    noAttachObject,      noLinkProgram, noGetUniformLocation,
                                    noUseProgramObject};
 
-bool driverHasShaders() { return glUniform1iARB != nullptr; }
-
 // Prints a shader's or program's info log, when the driver has one to give.
 void printInfoLog(GLhandleARB object) {
-    if (object == 0 || glGetInfoLogARB == nullptr || glGetObjectParameterivARB == nullptr)
+    if (object == 0 || !gldriver::hasShaderInfoLog())
         return;
     GLint length = 0;
     glGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
@@ -91,7 +90,7 @@ std::string OpenGLDrawer::readTextFile(const std::string& path) {
 }
 
 void OpenGLDrawer::detectShaders() {
-    if (driverHasShaders()) {
+    if (gldriver::hasShaderObjects()) {
         std::cout << "Shader support: OpenGL shaders available." << std::endl;
         shader = Entry{glUniform1iARB,         glUniform1fARB,    glCreateShaderObjectARB, glShaderSourceARB,
                        glCompileShaderARB,     glCreateProgramObjectARB, glAttachObjectARB, glLinkProgramARB,
@@ -107,7 +106,7 @@ void OpenGLDrawer::detectShaders() {
 bool OpenGLDrawer::canSupport(int feature) {
     switch (feature) {
     case Shaders: {
-        const bool present = hasContext && driverHasShaders();
+        const bool present = hasContext && gldriver::hasShaderObjects();
         std::cout << "canSupport(Shaders) => " << (present ? 1 : 0) << std::endl;
         return present;
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tindlebay needs to build, run and test, when missing.
-# Usage: scripts/deps.sh [run|package|windows|test]   (package adds what building the
-# Debian package needs; windows what cross-building and packaging for Windows needs; test
-# adds all of that and the test-only packages)
+# Usage: scripts/deps.sh [run|package|windows|web|test]   (package adds what building the
+# Debian package needs; windows what cross-building and packaging for Windows needs; web
+# what building the browser version and its browser tests need; test adds all of that and
+# the test-only packages)
 set -euo pipefail
 
 packages=(
@@ -27,6 +28,18 @@ if [ "$mode" = windows ] || [ "$mode" = test ]; then
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
     autoconf automake libtool make patch dpkg-dev nsis zip unzip
   )
+fi
+if [ "$mode" = web ] || [ "$mode" = test ]; then
+  # Debian's emscripten (its JavaScript tools need node-acorn), the font subset
+  # (python3-fonttools), the zip; the browser tests drive Debian's Chromium and Firefox
+  # ESR (on an Xvfb display) through puppeteer-core from npm, and compare pictures with
+  # ImageMagick against the Linux build's, taken on Xvfb.
+  packages+=(
+    emscripten node-acorn python3-fonttools zip unzip dpkg-dev patch
+    chromium firefox-esr xvfb xauth xdotool imagemagick
+  )
+  # npm installs puppeteer-core for the tests; a Node.js from elsewhere brings its own.
+  command -v npm >/dev/null || packages+=(npm)
 fi
 if [ "$mode" = test ]; then
   # Wine runs the Windows build: its X and GL libraries are only recommended, and

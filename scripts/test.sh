@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Builds Tindlebay with its tests (installing what they need) and runs every test
-# headless, in six stages:
+# headless, in seven stages:
 #   1. the plain build: every unit, pixel, end-to-end, install and long-play test;
 #   2. the Debian package: built, checked by lintian and the metadata validators, and
 #      the game run from it unpacked;
 #   3. Windows: cross-built with mingw-w64, packaged as an archive and an NSIS
 #      installer, and installed, played and uninstalled under Wine;
-#   4. the same suite built with AddressSanitizer + UndefinedBehaviorSanitizer;
-#   5. what the audio and main threads share, the audio device's helper threads, and
+#   4. the browser: built with emscripten, packaged as a zip, and played from it in
+#      headless Chromium (title against the plain build's, sound, commands, the screen
+#      reader's text against tindlebay-text, the music worklet against tindlebay-render)
+#      and loaded in Firefox ESR;
+#   5. the same suite built with AddressSanitizer + UndefinedBehaviorSanitizer;
+#   6. what the audio and main threads share, the audio device's helper threads, and
 #      the device with the real PortAudio on a JACK server killed and held up, built
 #      with ThreadSanitizer;
-#   6. the libFuzzer targets: their corpora replayed, then a bounded fuzzing run.
+#   7. the libFuzzer targets: their corpora replayed, then a bounded fuzzing run.
 # Any failure or sanitizer report fails the command. Each real-server cycle test runs at
 # full count once, in the plain build; the sanitizer stages run a few cycles of each
 # (CYCLES); the long play runs alone, as it measures timing.
@@ -58,6 +62,14 @@ tests/windows/run_platform_tests.sh
 windows_files=$(scripts/package-windows.sh | tee >(cat >&2) | tail -n 2)
 tests/windows/check_windows.sh "$(sed -n 2p <<<"$windows_files")" "$(sed -n 1p <<<"$windows_files")" build
 echo "Windows stage: $((SECONDS - windows_start)) s"
+
+stage "browser"
+# FreeType and SDL_ttf are built with emcc once and cached; the site is tested as a
+# player gets it, unpacked from the zip, against the plain build's programs.
+web_zip=$(scripts/package-web.sh | tee >(cat >&2) | tail -n 1)
+rm -rf tests/artifacts/web && mkdir -p tests/artifacts/web
+unzip -q "$web_zip" -d tests/artifacts/web/unpacked
+tests/web/run_browser_tests.sh tests/artifacts/web/unpacked/"$(basename "$web_zip" .zip)" build tests/artifacts/web
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_SANITIZE=address,undefined \

@@ -51,18 +51,30 @@ bool TerminalSession::handleLine(const std::string& line) {
 }
 
 void TerminalSession::printAdventure() {
-    printText(model->getRoomDescription());
-    printText(model->getInventoryText());
-    if (!model->getResponseText().empty())
-        printText(model->getResponseText());
-    out << '\n' << std::flush;
+    out << adventureText(model->getRoomDescription(), model->getInventoryText(), model->getResponseText())
+        << std::flush;
 }
 
-void TerminalSession::printText(const std::string& text) {
-    out << text;
+namespace {
+
+void appendLine(std::string& text, const std::string& line) {
+    text += line;
     // "time" answers with its own line break.
-    if (text.empty() || text.back() != '\n')
-        out << '\n';
+    if (line.empty() || line.back() != '\n')
+        text += '\n';
+}
+
+} // namespace
+
+std::string TerminalSession::adventureText(const std::string& room, const std::string& inventory,
+                                           const std::string& answer) {
+    std::string text;
+    appendLine(text, room);
+    appendLine(text, inventory);
+    if (!answer.empty())
+        appendLine(text, answer);
+    text += '\n';
+    return text;
 }
 
 StepTable TerminalSession::loopToKeep() const { return model ? stepTableOf(steps) : lastLoop; }

@@ -42,6 +42,12 @@ public:
     /// and "go east " mean "go east" here (on the game's screen they do not).
     static std::string commandOf(std::string line);
 
+    /// What is printed at the start of an adventure and after every command: the
+    /// room, the inventory and the answer when there is one, each ended by a line
+    /// break unless it ends with one, then an empty line.
+    static std::string adventureText(const std::string& room, const std::string& inventory,
+                                     const std::string& answer);
+
     /// The current adventure, or null while none is being played.
     AdventureModel* adventure() { return model ? &*model : nullptr; }
 
@@ -52,7 +58,6 @@ public:
 private:
     void startAdventure();
     void printAdventure();
-    void printText(const std::string& text);
 
     StepWriter& steps;
     std::ostream& out;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ScopedVariable.h"
@@ -217,6 +218,36 @@ TEST(Application, QuitStillDispatchesTheRestOfTheBatch) {
     application->run();
     // The key was dispatched; no frame was drawn.
     EXPECT_EQ(log, (std::vector<std::string>{"pressed  97"}));
+}
+
+TEST(Application, OneFrameAPassUntilAQuitThenNothingDrawn) {
+    auto application = windowedApplication();
+    std::vector<std::string> log;
+    application->replaceState(std::make_unique<ProbeState>(application.get(), log));
+    application->begin();
+    EXPECT_TRUE(application->frame(false));
+    EXPECT_TRUE(application->frame(false));
+    SDL_Event events[] = {quitEvent(), keyEvent(SDL_KEYDOWN, SDLK_a)};
+    for (SDL_Event& event : events)
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+    EXPECT_FALSE(application->frame(false));
+    EXPECT_EQ(application->frameCount(), 2u);
+    EXPECT_EQ(log, (std::vector<std::string>{"draw", "draw", "pressed  97"}));
+}
+
+TEST(Application, AResizedWindowMapsTheMouseAtItsNewSize) {
+    auto application = windowedApplication(320, 240);
+    std::vector<std::string> log;
+    application->replaceState(std::make_unique<ProbeState>(application.get(), log));
+    application->resizeWindow(640, 360);
+    // Sizes no window has change nothing.
+    for (const auto& size : {std::pair{0, 360}, std::pair{640, -1}, std::pair{70000, 360}})
+        application->resizeWindow(size.first, size.second);
+    EXPECT_EQ(application->getWindowWidth(), 640);
+    EXPECT_EQ(application->getWindowHeight(), 360);
+    application->onMouseMotion(639, 180);
+    EXPECT_EQ(log, (std::vector<std::string>{"mouseMoved 1278 360"}));
+    EXPECT_TRUE(application->frame(false));
 }
 
 TEST(Application, EscapeOnTheTitleScreenQuits) {

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Builds the third-party libraries the browser build needs with emcc (FreeType and
+# SDL_ttf; emscripten's own TTF ignores the font file and its cache is frozen), and
+# prints the prefix holding them as the last line of standard output (give it to
+# CMake as TINDLEBAY_WEB_PREFIX).
+# Usage: scripts/build-web-deps.sh [--sources DIR]
+#
+# Both sources are pinned in third_party/sources.txt and come through
+# scripts/fetch-source.sh, checked against their SHA-256: FreeType as Debian's source
+# package (scripts/source-tree.sh), built from the parts a TrueType font needs, and
+# SDL_ttf 2.0 as its release tag. --sources DIR (or $TINDLEBAY_SOURCES) names a folder of
+# the archives, tried first. Our patches are applied in name order:
+# third_party/patches/<package>/ (every platform) then <package>-web/ (the browser only).
+#
+# Everything is kept in ${TINDLEBAY_CACHE:-${XDG_CACHE_HOME:-~/.cache}/tindlebay}/web-<key>,
+# the key covering the sources' sums, the patches, this recipe and emcc's version.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+
+while [ $# -gt 0 ]; do
+  case $1 in
+    --sources) export TINDLEBAY_SOURCES=${2:?--sources needs a folder}; shift 2 ;;
+    --sources=*) export TINDLEBAY_SOURCES=${1#--sources=}; shift ;;
+    *) echo "usage: build-web-deps.sh [--sources DIR]" >&2; exit 2 ;;
+  esac
+done
+
+for tool in emcc emar patch sha256sum tar; do
+  command -v "$tool" >/dev/null || { echo "build-web-deps.sh: $tool is missing (scripts/deps.sh web)" >&2; exit 1; }
+done
+# emcc runs JavaScript tools that need Debian's acorn.
+if [ -z "${NODE_PATH:-}" ]; then
+  NODE_PATH=$(dpkg -L node-acorn 2>/dev/null | sed -n 's|/acorn/package.json$||p' | head -n 1)
+  export NODE_PATH
+fi
+
+base=${TINDLEBAY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tindlebay}
+mkdir -p "$base"
+
+# --- sources -------------------------------------------------------------------------
+
+# The unpacked tree of a source (read-only: copied before use).
+source_tree() { "$repo/scripts/source-tree.sh" "$1" | tail -n 1; }
+
+# A checked release archive.
+checked_archive() { "$repo/scripts/fetch-source.sh" "$1" | tail -n 1; }
+
+patch_dirs() { echo "$repo/third_party/patches/$1" "$repo/third_party/patches/$1-web"; }
+
+patch_contents() {
+  local dir file
+  for dir in $(patch_dirs "$1"); do
+    for file in "$dir"/*.patch; do
+      [ -f "$file" ] || continue
+      printf '%s\n' "${file#"$repo"/}"
+      cat "$file"
+    done
+  done
+}
+
+apply_patches() {
+  local dir file
+  for dir in $(patch_dirs "$1"); do
+    for file in "$dir"/*.patch; do
+      [ -f "$file" ] || continue
+      echo "applying ${file#"$repo"/}"
+      patch -p1 --forward --batch < "$file"
+    done
+  done
+}
+
+# --- recipes (run in a copy of the source; $prefix is where they install) -----------
+
+# The TrueType driver and what it needs (tables, glyph names, hinting, the anti-aliased
+# rasteriser), with the configuration Debian's source carries.
+build_freetype() {
+  mkdir -p custom
+  cat > custom/ftmodule.h <<'EOF'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+EOF
+  # No zlib here: only compressed (WOFF) fonts would need it.
+  sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' include/freetype/config/ftoption.h
+  grep -q '^#define FT_CONFIG_OPTION_USE_ZLIB' include/freetype/config/ftoption.h && return 1
+  local objects=() file
+  for file in src/base/ftsystem.c src/base/ftinit.c src/base/ftdebug.c src/base/ftbase.c \
+              src/base/ftbitmap.c src/base/ftglyph.c src/base/ftstroke.c src/base/ftmm.c \
+              src/autofit/autofit.c src/truetype/truetype.c src/sfnt/sfnt.c \
+              src/psnames/psnames.c src/smooth/smooth.c; do
+    emcc -O2 -DFT2_BUILD_LIBRARY '-DFT_CONFIG_MODULES_H=<ftmodule.h>' -Icustom -Iinclude \
+      -c "$file" -o "$(basename "$file" .c).o"
+    objects+=("$(basename "$file" .c).o")
+  done
+  mkdir -p "$prefix/lib" "$prefix/include"
+  emar rcs "$prefix/lib/libfreetype.a" "${objects[@]}"
+  cp -r include/. "$prefix/include/"
+  licence LICENSE.TXT docs/FTL.TXT
+}
+
+build_sdl_ttf() {
+  emcc -O2 -I"$prefix/include" -I"$prefix/include/freetype2" -sUSE_SDL=1 \
+    -I"$(em-config CACHE)/sysroot/include/SDL" \
+    -c SDL_ttf.c -o SDL_ttf.o
+  emar rcs "$prefix/lib/libSDL_ttf.a" SDL_ttf.o
+  mkdir -p "$prefix/include/SDL"
+  install -m 644 SDL_ttf.h "$prefix/include/SDL/"
+  licence COPYING
+}
+
+licence() {
+  local dir=$prefix/share/licenses/$current file
+  mkdir -p "$dir"
+  for file in "$@"; do install -m 644 "$file" "$dir/"; done
+  [ -f debian/copyright ] && install -m 644 debian/copyright "$dir/copyright"
+  return 0
+}
+
+# --- the chain -----------------------------------------------------------------------
+
+freetype_tree=$(source_tree freetype)
+ttf_archive=$(checked_archive sdl-ttf2.0)
+
+key=$( { emcc --version | head -n 1; basename "$freetype_tree"; sha256sum "$ttf_archive" | cut -d ' ' -f 1
+         declare -f build_freetype build_sdl_ttf licence; patch_contents freetype; patch_contents sdl-ttf2.0; } |
+       sha256sum | cut -c 1-16)
+prefix=$base/web-$key
+if [ ! -f "$prefix/.built" ]; then
+  echo "build-web-deps.sh: building FreeType and SDL_ttf into $prefix" >&2
+  rm -rf "$prefix" "$prefix.work"
+  mkdir -p "$prefix" "$prefix.work/freetype" "$prefix.work/sdl_ttf"
+  log=$prefix.log
+  set +e
+  (
+    set -e
+    current=freetype
+    cp -a "$freetype_tree/." "$prefix.work/freetype/"
+    cd "$prefix.work/freetype"
+    apply_patches freetype
+    build_freetype
+    current=sdl_ttf
+    tar -xzf "$ttf_archive" -C "$prefix.work/sdl_ttf" --strip-components=1
+    cd "$prefix.work/sdl_ttf"
+    apply_patches sdl-ttf2.0
+    build_sdl_ttf
+  ) > "$log" 2>&1
+  status=$?
+  set -e
+  if [ $status -ne 0 ]; then
+    tail -n 40 "$log" >&2
+    echo "build-web-deps.sh: failed; the whole log is $log" >&2
+    exit 1
+  fi
+  rm -rf "$prefix.work"
+  touch "$prefix/.built"
+fi
+echo "$prefix"

@@ -1,0 +1,243 @@
+// The game in headless Chromium, served from loopback as a static host would serve it:
+// its title against the Linux build's, the sound the page sends to its speakers, typed
+// commands, the text for screen readers against tindlebay-text's, and the ways in.
+//
+// Usage: node tests/web/game.js SITE_FOLDER TINDLEBAY_TEXT LINUX_TITLE_PNG ARTIFACT_FOLDER
+// (NODE_PATH: the node_modules of scripts/web-test-deps.sh; ImageMagick's compare.)
+// Prints one line per check and exits 1 when any failed.
+'use strict';
+const {execFileSync, spawnSync} = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const {serve, launchChromium, watchedPage} = require('./browser.js');
+
+const [site, textProgram, linuxTitle, artifacts] = process.argv.slice(2);
+if (!artifacts) {
+  console.error('usage: game.js SITE_FOLDER TINDLEBAY_TEXT LINUX_TITLE_PNG ARTIFACT_FOLDER');
+  process.exit(2);
+}
+fs.mkdirSync(artifacts, {recursive: true});
+
+const seed = 7;
+// The 1280 x 720 title against the Linux build's: every pixel within a colour distance of
+// 2 % (ImageMagick's -fuzz). The two draw the same pictures through different GL paths
+// (Mesa's fixed pipeline, emscripten's shaders on WebGL) whose blending rounds a level
+// or two apart; measured: no channel more than 2 of 255 off, 45 % of pixels identical.
+const titleFuzzPercent = 2;
+const titleMaxPixels = 0;
+// Peak level of what reaches the speakers, as silence and as music.
+const silentPeak = 1e-4;
+const musicPeak = 1e-2;
+
+let failures = 0;
+function check(ok, what, detail) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail !== undefined ? `: ${detail}` : ''}`);
+  if (!ok) failures++;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// What tindlebay-text prints for the same seed and lines: one block per printout
+// (start, then each command), each as the page's live region should hold it.
+function terminalBlocks(lines) {
+  const output = execFileSync(textProgram, ['--seed', String(seed), '--nosound'],
+    {input: lines.map((line) => line + '\n').join(''), encoding: 'utf8'});
+  return output.split(/(?<=\n\n)/);
+}
+
+// Feeds whatever the page connects to its speakers into an analyser as well, before
+// any of the page's scripts runs, so the test hears what the player would.
+function tapSpeakers() {
+  const connect = AudioNode.prototype.connect;
+  window.tappedSpeakers = [];
+  AudioNode.prototype.connect = function (destination, ...rest) {
+    const result = connect.call(this, destination, ...rest);
+    if (destination instanceof AudioDestinationNode) {
+      const analyser = this.context.createAnalyser();
+      analyser.fftSize = 2048;
+      connect.call(this, analyser);
+      window.tappedSpeakers.push(analyser);
+    }
+    return result;
+  };
+  window.speakerPeak = () => {
+    let peak = 0;
+    for (const analyser of window.tappedSpeakers) {
+      const samples = new Float32Array(analyser.fftSize);
+      analyser.getFloatTimeDomainData(samples);
+      for (const sample of samples) peak = Math.max(peak, Math.abs(sample));
+    }
+    return peak;
+  };
+}
+
+// The loudest sample reaching the speakers over a stretch of time.
+async function peakOver(page, ms) {
+  let peak = 0;
+  for (const end = Date.now() + ms; Date.now() < end; await sleep(40))
+    peak = Math.max(peak, await page.evaluate(() => window.speakerPeak()));
+  return peak;
+}
+
+const story = (page) => page.$eval('#story', (element) => element.textContent);
+
+async function storyAfter(page, action, previous) {
+  await action();
+  try {
+    await page.waitForFunction((before) => document.getElementById('story').textContent !== before,
+      {timeout: 10000, polling: 50}, previous);
+  } catch (error) { /* compared by the caller */ }
+  return story(page);
+}
+
+// Types line and Return; with a slip, one wrong character first, taken back with Backspace.
+async function typeCommand(page, line, slip = false) {
+  const before = await story(page);
+  return storyAfter(page, async () => {
+    await page.keyboard.type(line, {delay: 20});
+    if (slip) {
+      await page.keyboard.type('q', {delay: 20});
+      await page.keyboard.press('Backspace');
+    }
+    await page.keyboard.press('Enter');
+  }, before);
+}
+
+async function openGame(browser, server, query, width = 1280, height = 720) {
+  const page = await watchedPage(browser);
+  await page.evaluateOnNewDocument(tapSpeakers);
+  await page.setViewport({width, height});
+  await page.goto(`${server.url}index.html${query}`);
+  await page.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
+    {timeout: 60000, polling: 50});
+  return page;
+}
+
+async function main() {
+  const server = await serve(site);
+  const browser = await launchChromium();
+  const problems = [];
+  try {
+    const lines = ['help', 'go north', 'go east', 'take (-.)0123456789', 'exit'];
+    const blocks = terminalBlocks(lines);
+
+    // The title, silent, and as the Linux build draws it.
+    const page = await openGame(browser, server, `?seed=${seed}`);
+    check(await page.$eval('#status', (element) => element.hidden), 'the loading indicator goes once the game runs');
+    await sleep(500);
+    const webTitle = path.join(artifacts, 'web-title.png');
+    await page.screenshot({path: webTitle});
+    const compared = spawnSync('compare', ['-metric', 'AE', '-fuzz', `${titleFuzzPercent}%`, linuxTitle, webTitle,
+      path.join(artifacts, 'title-difference.png')], {encoding: 'utf8'});
+    const differing = Number(compared.stderr.trim().split(/\s/)[0]);
+    check(compared.status !== 2 && differing <= titleMaxPixels,
+      `title matches the Linux build's (${differing} of 921600 pixels off by more than ${titleFuzzPercent} %)`,
+      compared.stderr.trim());
+    check(await peakOver(page, 1000) < silentPeak, 'silence before the first key');
+
+    // The first key starts the adventure, and the sound with it.
+    const first = await storyAfter(page, () => page.keyboard.press('Enter'), await story(page));
+    check(first === blocks[0], 'the adventure begins as tindlebay-text prints it', JSON.stringify([first, blocks[0]]));
+    const playing = await peakOver(page, 4000);
+    check(playing > musicPeak, `music after the first key (peak ${playing.toFixed(3)})`);
+
+    // Commands, the answers the terminal front end gives, and the typeable characters.
+    const rooms = [first];
+    for (let i = 0; i < lines.length - 1; ++i) {
+      const text = await typeCommand(page, lines[i], i === 0);
+      check(text === blocks[i + 1], `"${lines[i]}" leaves what tindlebay-text prints in the live region`,
+        JSON.stringify([text, blocks[i + 1]]));
+      rooms.push(text);
+    }
+    check(/Go places/.test(rooms[1]), '"help" answers (typed with a slip taken back by Backspace)');
+    const roomLine = (text) => text.split('\n')[0];
+    check(roomLine(rooms[2]) !== roomLine(rooms[1]) || roomLine(rooms[3]) !== roomLine(rooms[1]),
+      'a typed command changes the room');
+    check(rooms[4].includes('(-.)0123456789'), '- . ( ) and digits arrive as typed', rooms[4]);
+
+    // "exit": back to the title, and the items' music stops.
+    const title = await typeCommand(page, 'exit');
+    check(/^Tindlebay\./.test(title), '"exit" returns to the title');
+    await sleep(3000);
+    const afterExit = await peakOver(page, 1000);
+    check(afterExit < silentPeak, `the items' music stops after "exit" (peak ${afterExit})`);
+
+    // Escape on the title ends the game and its sound.
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 10000}).catch(() => {});
+    const notice = await page.$eval('#notice', (element) => element.textContent);
+    check(/game has ended/.test(notice) && /play again/.test(notice), 'Escape on the title ends the game', notice);
+    check(await peakOver(page, 1000) < silentPeak, 'no sound once the game has ended');
+    problems.push(...page.problems);
+    await page.close();
+
+    // A click starts the adventure too; the canvas fills the window and follows it.
+    const clicked = await openGame(browser, server, `?seed=${seed}`, 900, 600);
+    const size = () => clicked.$eval('#canvas', (c) => [c.width, c.height, c.clientWidth, c.clientHeight]);
+    check(JSON.stringify(await size()) === '[900,600,900,600]', 'the canvas fills the window', await size());
+    await clicked.setViewport({width: 700, height: 500});
+    await sleep(500);
+    check(JSON.stringify(await size()) === '[700,500,700,500]', 'the canvas follows a resized window', await size());
+    const byClick = await storyAfter(clicked, () => clicked.mouse.click(350, 250), await story(clicked));
+    check(byClick === blocks[0], 'a mouse click starts the adventure', byClick);
+    problems.push(...clicked.problems);
+    await clicked.close();
+
+    // So does a gamepad button (the browser shows the gamepad once it is pressed).
+    const pad = await watchedPage(browser);
+    await pad.evaluateOnNewDocument(() => {
+      window.padPressed = false;
+      const button = () => ({pressed: window.padPressed, touched: window.padPressed, value: window.padPressed ? 1 : 0});
+      navigator.getGamepads = () => (window.padPressed ? [{id: 'test pad', index: 0, connected: true,
+        mapping: 'standard', timestamp: performance.now(), axes: [0, 0, 0, 0],
+        buttons: Array.from({length: 16}, button)}, null, null, null] : [null, null, null, null]);
+    });
+    await pad.setViewport({width: 1280, height: 720});
+    await pad.goto(`${server.url}index.html?seed=${seed}`);
+    await pad.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
+      {timeout: 60000, polling: 50});
+    const byPad = await storyAfter(pad, () => pad.evaluate(() => { window.padPressed = true; }), await story(pad));
+    check(byPad === blocks[0], 'a gamepad button starts the adventure', byPad);
+    problems.push(...pad.problems);
+    await pad.close();
+
+    // A browser without WebGL gets a message instead of the game; one without AudioWorklet
+    // gets a message and the game without sound.
+    const noWebgl = await watchedPage(browser);
+    await noWebgl.evaluateOnNewDocument(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return /webgl/.test(type) ? null : getContext.call(this, type, ...rest);
+      };
+    });
+    await noWebgl.goto(`${server.url}index.html`);
+    await noWebgl.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 20000}).catch(() => {});
+    const webglNotice = await noWebgl.$eval('#notice', (element) => element.hidden ? '' : element.textContent);
+    check(/WebGL/.test(webglNotice), 'a browser without WebGL is told so', webglNotice);
+    check(!(await noWebgl.evaluate(() => !!document.querySelector('script[src="tindlebay.js"]'))),
+      'and the game is not loaded there');
+    problems.push(...noWebgl.problems);
+    await noWebgl.close();
+
+    const noWorklet = await watchedPage(browser);
+    await noWorklet.evaluateOnNewDocument(() => { delete window.AudioWorkletNode; });
+    await noWorklet.goto(`${server.url}index.html`);
+    await noWorklet.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
+      {timeout: 60000, polling: 50});
+    const workletNotice = await noWorklet.$eval('#notice', (element) => element.hidden ? '' : element.textContent);
+    check(/AudioWorklet.*without music/.test(workletNotice), 'a browser without AudioWorklet is told the game plays without music',
+      workletNotice);
+    problems.push(...noWorklet.problems);
+    await noWorklet.close();
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  check(problems.length === 0, 'no page error or uncaught exception in the whole run', problems.join('\n'));
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((error) => {
+  console.log(`FAIL ${error.stack || error}`);
+  process.exit(1);
+});

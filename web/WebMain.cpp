@@ -1,0 +1,130 @@
+// The game in a browser page: the page drives the frames (one Application::frame per
+// animation frame), the canvas follows the window, and the adventure's text goes to
+// the page as tindlebay-text prints it, for players who listen rather than look.
+#include <SDL/SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/FatalError.h"
+#include "game/GameStates.h"
+#include "game/TextAdventure.h"
+#include "text/TerminalSession.h"
+#include "util/RandomGenerator.h"
+
+namespace {
+
+// clang-format off
+EM_JS(void, pageAnnounce, (const char* text), {
+    if (Module.announce)
+        Module.announce(UTF8ToString(text));
+});
+
+EM_JS(void, pageGameEnded, (), {
+    if (Module.gameEnded)
+        Module.gameEnded();
+});
+
+// The page's ?seed=N, as tindlebay-text's --seed N: the same world and answers for
+// the same number (tests compare the two). -1 when the page names none or no number.
+EM_JS(double, pageSeed, (), {
+    const text = new URLSearchParams(window.location.search).get('seed');
+    if (text === null || !/^[0-9]{1,10}$/.test(text) || Number(text) > 4294967295)
+        return -1;
+    return Number(text);
+});
+
+EM_JS(int, pageWidth, (), { return Math.floor(window.innerWidth || 0); });
+EM_JS(int, pageHeight, (), { return Math.floor(window.innerHeight || 0); });
+// clang-format on
+
+// What the page says on the title screen, where the terminal front end prints nothing.
+constexpr const char* titleText =
+    "Tindlebay. Press a key, click or press a gamepad button to start an adventure; "
+    "Escape on this screen ends the game.\n";
+
+struct Page {
+    Application* game = nullptr;
+    // What the live region was last given: whether anything yet, whether for an
+    // adventure, and after how many of its commands.
+    bool announced = false;
+    bool inAdventure = false;
+    unsigned long commands = 0;
+    int width = 0;
+    int height = 0;
+};
+
+Page page;
+
+void announceState() {
+    auto* adventure = dynamic_cast<TextAdventure*>(page.game->state());
+    if (adventure == nullptr) {
+        if (!page.announced || page.inAdventure)
+            pageAnnounce(titleText);
+        page.inAdventure = false;
+        page.announced = true;
+        return;
+    }
+    // A new adventure always comes from the title screen, so a count seen before
+    // belongs to this one.
+    if (page.announced && page.inAdventure && adventure->commandsRun() == page.commands)
+        return;
+    page.inAdventure = true;
+    page.announced = true;
+    page.commands = adventure->commandsRun();
+    const std::string text = TerminalSession::adventureText(
+        adventure->getRoomDescription(), adventure->getInventoryText(), adventure->getResponseText());
+    pageAnnounce(text.c_str());
+}
+
+void followWindow() {
+    const int width = pageWidth();
+    const int height = pageHeight();
+    if (width <= 0 || height <= 0 || (width == page.width && height == page.height))
+        return;
+    page.width = width;
+    page.height = height;
+    emscripten_set_canvas_element_size("#canvas", width, height);
+    page.game->resizeWindow(width, height);
+}
+
+void frame() {
+    followWindow();
+    page.game->openNewJoysticks();
+    if (page.game->frame(false)) {
+        announceState();
+        return;
+    }
+    // Escape on the title screen: the game ends as on the desktop, its music with it.
+    emscripten_cancel_main_loop();
+    delete page.game;
+    page.game = nullptr;
+    pageGameEnded();
+}
+
+} // namespace
+
+int main() {
+    // Before the engine exists: its first draw picks the pitch file, then the first
+    // adventure is placed, as in tindlebay-text.
+    if (const double seed = pageSeed(); seed >= 0)
+        RandomGenerator::instance().setState(static_cast<std::uint32_t>(seed));
+    try {
+        page.game = new Application(std::vector<std::string>(), gameStates());
+    } catch (const FatalError& error) {
+        std::printf("%s\n", error.message().c_str());
+        std::fflush(stdout);
+        pageGameEnded();
+        return 0;
+    }
+    page.width = page.game->getWindowWidth();
+    page.height = page.game->getWindowHeight();
+    page.game->begin();
+    emscripten_set_main_loop(frame, 0, 0);
+    return 0;
+}
