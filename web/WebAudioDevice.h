@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "audio/StepWriter.h"
+#include "game/StepWriter.h"
 
 class PortAudioCallback;
 
