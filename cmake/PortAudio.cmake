@@ -17,12 +17,15 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
 endif()
 
 if(TINDLEBAY_SYSTEM_PORTAUDIO)
-  message(WARNING "TINDLEBAY_SYSTEM_PORTAUDIO=ON: the system's PortAudio is linked without "
-    "the project's patches (third_party/patches/portaudio19). With a stock 19.6 the sound "
-    "does not come back when PipeWire is killed or a USB card is unplugged (its ALSA layer "
-    "loops for ever, printing a line each time), a JACK server that is gone holds the game "
-    "up for minutes, every sound start loads ALSA's plugins afresh and keeps some memory, "
-    "and the sanitizer builds do not see inside it.")
+  # (Windows builds link the patched PortAudio cross-built with the other libraries.)
+  if(NOT WIN32)
+    message(WARNING "TINDLEBAY_SYSTEM_PORTAUDIO=ON: the system's PortAudio is linked without "
+      "the project's patches (third_party/patches/portaudio19). With a stock 19.6 the sound "
+      "does not come back when PipeWire is killed or a USB card is unplugged (its ALSA layer "
+      "loops for ever, printing a line each time), a JACK server that is gone holds the game "
+      "up for minutes, every sound start loads ALSA's plugins afresh and keeps some memory, "
+      "and the sanitizer builds do not see inside it.")
+  endif()
   pkg_check_modules(PORTAUDIO REQUIRED IMPORTED_TARGET portaudio-2.0)
   add_library(Tindlebay::PortAudio INTERFACE IMPORTED GLOBAL)
   target_link_libraries(Tindlebay::PortAudio INTERFACE PkgConfig::PORTAUDIO)
@@ -41,8 +44,10 @@ else()
     set(portaudio_ldflags "-fsanitize=${TINDLEBAY_SANITIZE}")
   endif()
   string(STRIP "${portaudio_cflags}" portaudio_cflags)
+  # With this build's C compiler: a sanitizer's flags need that compiler's runtime.
   execute_process(
-    COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-portaudio.sh
+    COMMAND ${CMAKE_COMMAND} -E env CC=${CMAKE_C_COMPILER}
+      ${PROJECT_SOURCE_DIR}/scripts/build-portaudio.sh
       --cflags "${portaudio_cflags}" --ldflags "${portaudio_ldflags}"
     OUTPUT_VARIABLE portaudio_output
     RESULT_VARIABLE portaudio_result)

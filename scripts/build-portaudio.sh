@@ -72,7 +72,9 @@ if [ "$source_only" = 1 ]; then
   exit 0
 fi
 
-build_key=$({ echo "$patch_key"; echo "$host"; echo "$cflags"; echo "$ldflags"; printf '%s\n' "${configure_args[@]}"; cat "$0"; } | digest)
+# The compiler is part of the key: a sanitizer's objects need that compiler's runtime.
+compiler=$("${CC:-cc}" --version 2>/dev/null | head -n 1 || true)
+build_key=$({ echo "$patch_key"; echo "$compiler"; echo "$host"; echo "$cflags"; echo "$ldflags"; printf '%s\n' "${configure_args[@]}"; cat "$0"; } | digest)
 prefix=$cache/$version-$build_key
 if [ -f "$prefix/.built" ]; then
   echo "$prefix"

@@ -130,16 +130,17 @@ system_entries() {
   [ -s "$out/system.sources" ] || [ -s "$out/system.list" ]
 }
 
-# The version of $package whose source lists a file with the manifest's sum.
-version_with_sum() {
+# The versions of $package whose sources list a file with the manifest's sum (several
+# Debian revisions share one upstream archive), one a line.
+versions_with_sum() {
   apt-cache "${apt_private[@]}" showsrc "$package" 2>/dev/null | awk -v want="$sha256" '
     /^Version:/ { version = $2 }
     /^[^ \t]/ { in_sums = ($1 == "Checksums-Sha256:"); next }
-    in_sums && $1 == want { print version; exit }' || true
+    in_sums && $1 == want && !seen[version]++ { print version }' || true
 }
 
 apt_route() {
-  local etc=${TINDLEBAY_APT_ETC:-/etc/apt} apt=$base/apt found uri
+  local etc=${TINDLEBAY_APT_ETC:-/etc/apt} apt=$base/apt found version uri
   if ! command -v apt-get >/dev/null; then
     tried+=("2. system source packages: no apt on this system"); return 0
   fi
@@ -157,23 +158,27 @@ apt_route() {
     -o Debug::NoLocking=1
   )
   # The lists read last time are asked first; they are renewed when they lack the file.
-  found=$(version_with_sum)
+  found=$(versions_with_sum)
   if [ -z "$found" ]; then
     echo "$me: asking the system's archives for $package's sources" >&2
     apt-get "${apt_private[@]}" -q update >&2 || true
-    found=$(version_with_sum)
+    found=$(versions_with_sum)
   fi
   if [ -z "$found" ]; then
     tried+=("2. system source packages: no version of $package lists this file"); return 0
   fi
-  uri=$(cd "$work" && apt-get "${apt_private[@]}" -q source --print-uris "$package=$found" 2>/dev/null |
-        awk -v want="SHA256:$sha256" '$4 == want { gsub(/\047/, "", $1); print $1; exit }' || true)
-  # Fetched unchecked by apt, to be checked below with the same words as every route.
-  if [ -z "$uri" ] ||
-     ! /usr/lib/apt/apt-helper "${apt_private[@]}" download-file "$uri" "$work/$file" >&2; then
-    tried+=("2. system source packages: $package $found lists it, but it could not be fetched"); return 0
-  fi
-  take "$work/$file" "2. system source packages" "$package $found, $uri" || true
+  # A mirror may list a version whose files it does not carry: the next one is tried.
+  for version in $found; do
+    uri=$(cd "$work" && apt-get "${apt_private[@]}" -q source --print-uris "$package=$version" 2>/dev/null |
+          awk -v want="SHA256:$sha256" '$4 == want { gsub(/\047/, "", $1); print $1; exit }' || true)
+    # Fetched unchecked by apt, to be checked below with the same words as every route.
+    if [ -z "$uri" ] ||
+       ! /usr/lib/apt/apt-helper "${apt_private[@]}" download-file "$uri" "$work/$file" >&2; then
+      tried+=("2. system source packages: $package $version lists it, but it could not be fetched")
+      continue
+    fi
+    take "$work/$file" "2. system source packages" "$package $version, $uri" || true
+  done
 }
 
 if [ "$offline" = 1 ]; then
@@ -217,7 +222,7 @@ else
       git+https://*'#'*) fetcher=git_archive ;;
       *) tried+=("3. download: not an address this script takes: $address"); continue ;;
     esac
-    rm -rf "$work/git" "$work/$file"
+    rm -rf "${work:?}/git" "${work:?}/$file"
     echo "$me: downloading $address" >&2
     if "$fetcher" "$address" "$work/$file"; then
       take "$work/$file" "3. download" "$address" || true

@@ -176,7 +176,7 @@ rc=0
 TINDLEBAY_CACHE=$tmp/cache-tree TINDLEBAY_APT_ETC=$tmp/etc-none \
   "$tree" tiny --manifest "$tmp/m-folder" --sources "$tmp/bad" --offline > /dev/null 2>&1 || rc=$?
 [ "$rc" != 0 ] || fail "tree: a refused archive was unpacked"
-[ -z "$(ls -A "$tmp/cache-tree/trees" 2>/dev/null | grep -v '^\.lock$')" ] || fail "tree: something was unpacked"
+[ -z "$(find "$tmp/cache-tree/trees" -mindepth 1 -maxdepth 1 ! -name .lock 2>/dev/null)" ] || fail "tree: something was unpacked"
 TINDLEBAY_CACHE=$tmp/cache-tree TINDLEBAY_APT_ETC=$tmp/etc-none \
   "$tree" tiny --manifest "$tmp/m-folder" --sources "$tmp/good" --offline > "$tmp/tree-out" 2>/dev/null ||
   fail "tree: the pinned archive was not unpacked"
