@@ -1,11 +1,21 @@
 #include "audio/PolyphonicSynth.h"
 
+#include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <iterator>
-#include <sstream>
 
 #include "audio/TextFields.h"
+
+namespace {
+// A message line on standard output, flushed at once. Through stdio rather than
+// std::cout (the same bytes in the same order, std::cout being in step with stdio),
+// so that the browser's engine module carries no iostreams.
+void printLine(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+} // namespace
 
 std::optional<std::string> PolyphonicSynth::readPatchFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -18,14 +28,13 @@ void PolyphonicSynth::load(const std::string& path) { loadText(readPatchFile(pat
 
 void PolyphonicSynth::loadText(const std::optional<std::string>& text, const std::string& name) {
     if (!text) {
-        std::cout << "PolyphonicSynth: Could not open patch file: " << name << std::endl;
+        printLine("PolyphonicSynth: Could not open patch file: " + name);
         return;
     }
-    std::istringstream in(*text);
-    loadFrom(in, name);
+    loadFrom(*text, name);
 }
 
-void PolyphonicSynth::loadFrom(std::istream& in, const std::string& path) {
+void PolyphonicSynth::loadFrom(std::string_view in, const std::string& path) {
     std::string line;
     bool more = true;
     int linesRead = 0;
@@ -37,14 +46,12 @@ void PolyphonicSynth::loadFrom(std::istream& in, const std::string& path) {
     int count = 0;
     if (linesRead < 23 || line.size() < 28 ||
         !parseLeadingInt(std::string_view(line).substr(26, line.size() - 27), count)) {
-        std::cout << "PolyphonicSynth: Could not read the parameter count in patch file: "
-                  << path << std::endl;
+        printLine("PolyphonicSynth: Could not read the parameter count in patch file: " + path);
         return;
     }
     if (count != voices[0].getParameterCount()) {
-        std::cout << "PolyphonicSynth: Number of parameters in file does not match synth's "
-                     "number of parameters."
-                  << std::endl;
+        printLine("PolyphonicSynth: Number of parameters in file does not match synth's "
+                  "number of parameters.");
         return;
     }
     for (int i = 0; i < 2 && more; ++i)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "audio/SimpleSynth.h"
 
@@ -55,7 +55,7 @@ public:
     SimpleSynth& voice(int index) { return voices[index]; }
 
 private:
-    void loadFrom(std::istream& in, const std::string& name);
+    void loadFrom(std::string_view text, const std::string& name);
 
     SimpleSynth voices[voiceCount];
 };

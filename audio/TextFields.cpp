@@ -1,5 +1,6 @@
 #include "audio/TextFields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -43,6 +44,15 @@ bool readTextLine(std::istream& in, std::string& line, std::size_t maxLength) {
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return more;
+}
+
+bool readTextLine(std::string_view& rest, std::string& line, std::size_t maxLength) {
+    const std::size_t feed = rest.find('\n');
+    line.assign(rest.substr(0, std::min(feed, maxLength)));
+    rest.remove_prefix(feed == std::string_view::npos ? rest.size() : feed + 1);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return feed != std::string_view::npos;
 }
 
 bool parseLeadingFloat(std::string_view text, float& value) {

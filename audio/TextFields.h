@@ -14,6 +14,11 @@
 bool readTextLine(std::istream& in, std::string& line,
                   std::size_t maxLength = std::string::npos);
 
+/// The same over text held in memory: the line is taken from the front of rest, which
+/// keeps what follows its line feed.
+bool readTextLine(std::string_view& rest, std::string& line,
+                  std::size_t maxLength = std::string::npos);
+
 /// The decimal floating-point number at the start of text (leading white space and a
 /// sign allowed, anything after it ignored). False when there is none, or when it is
 /// not finite in single precision; value is then left alone.

@@ -12,7 +12,7 @@ const trackCount = 8;
 const stepCount = 16;
 
 // The few WASI calls the module's C library links to. It prints only the patch
-// reader's messages; it reads no file and has no environment.
+// reader's messages (to the console here); it opens no file.
 function systemCalls(memory) {
   let line = '';
   const words = () => new DataView(memory().buffer);
@@ -38,18 +38,8 @@ function systemCalls(memory) {
       view.setUint32(writtenAt, written, true);
       return 0;
     },
-    fd_read(fd, iovs, iovCount, readAt) {
-      words().setUint32(readAt, 0, true);
-      return 0;
-    },
     fd_close() { return 0; },
     fd_seek() { return 70; }, // ESPIPE: nothing here can seek
-    environ_sizes_get(countAt, sizeAt) {
-      words().setUint32(countAt, 0, true);
-      words().setUint32(sizeAt, 0, true);
-      return 0;
-    },
-    environ_get() { return 0; },
     clock_time_get(id, precision, timeAt) {
       words().setBigUint64(timeAt, BigInt(Date.now()) * 1000000n, true);
       return 0;
