@@ -39,35 +39,9 @@ mkdir -p "$base"
 
 # --- sources -------------------------------------------------------------------------
 
-# The unpacked tree of a source (read-only: copied before use).
-source_tree() { "$repo/scripts/source-tree.sh" "$1" | tail -n 1; }
-
-# A checked release archive.
-checked_archive() { "$repo/scripts/fetch-source.sh" "$1" | tail -n 1; }
-
-patch_dirs() { echo "$repo/third_party/patches/$1" "$repo/third_party/patches/$1-web"; }
-
-patch_contents() {
-  local dir file
-  for dir in $(patch_dirs "$1"); do
-    for file in "$dir"/*.patch; do
-      [ -f "$file" ] || continue
-      printf '%s\n' "${file#"$repo"/}"
-      cat "$file"
-    done
-  done
-}
-
-apply_patches() {
-  local dir file
-  for dir in $(patch_dirs "$1"); do
-    for file in "$dir"/*.patch; do
-      [ -f "$file" ] || continue
-      echo "applying ${file#"$repo"/}"
-      patch -p1 --forward --batch < "$file"
-    done
-  done
-}
+patch_platform=web
+# shellcheck source=third-party-sources.sh
+. "$repo/scripts/third-party-sources.sh"
 
 # --- recipes (run in a copy of the source; $prefix is where they install) -----------
 

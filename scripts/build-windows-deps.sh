@@ -45,36 +45,9 @@ flock 9
 
 # --- sources -------------------------------------------------------------------------
 
-# The unpacked tree of a source (read-only: copied before use).
-source_tree() { "$repo/scripts/source-tree.sh" "$1" | tail -n 1; }
-
-# A checked release archive.
-checked_archive() { "$repo/scripts/fetch-source.sh" "$1" | tail -n 1; }
-
-patch_dirs() { echo "$repo/third_party/patches/$1" "$repo/third_party/patches/$1-mingw"; }
-
-# Contents of every patch of a package, in the order they are applied, for the key.
-patch_contents() {
-  local dir file
-  for dir in $(patch_dirs "$1"); do
-    for file in "$dir"/*.patch; do
-      [ -f "$file" ] || continue
-      printf '%s\n' "${file#"$repo"/}"
-      cat "$file"
-    done
-  done
-}
-
-apply_patches() {
-  local dir file
-  for dir in $(patch_dirs "$1"); do
-    for file in "$dir"/*.patch; do
-      [ -f "$file" ] || continue
-      echo "applying ${file#"$repo"/}"
-      patch -p1 --forward --batch < "$file"
-    done
-  done
-}
+patch_platform=mingw
+# shellcheck source=third-party-sources.sh
+. "$repo/scripts/third-party-sources.sh"
 
 # --- recipes: each runs in a fresh copy of its source, with $prefix to install into ----
 

@@ -46,6 +46,9 @@ cmake --build build -j "$jobs"
 headless ctest --test-dir build --output-on-failure -j "$jobs" -E '^longplay\.ShortRandomPlay$'
 # Alone: it measures how late audio callbacks are.
 headless ctest --test-dir build --output-on-failure -R '^longplay\.ShortRandomPlay$'
+# Every test program whole and in two shuffled orders, each run with a fresh HOME: no
+# test may pass only because another ran before it.
+headless tests/shuffled_runs.sh build 2
 
 stage "Debian package"
 # The build's lines go to stderr through the inherited descriptor: tee /dev/stderr
