@@ -51,18 +51,23 @@ void reportRate(benchmark::State& state) {
     state.counters["realtime"] = benchmark::Counter(frames / 44100.0, benchmark::Counter::kIsRate);
 }
 
-void BM_WorstCase(benchmark::State& state) {
+// The engine with all 128 voices and the four drums sounding, frames at a time.
+void renderWorstCase(benchmark::State& state, int frames) {
     AudioSingleton& engine = worstCaseEngine();
-    std::vector<float> buffer(2 * bufferFrames);
+    std::vector<float> buffer(2 * frames);
     int voices = 0;
     for (int k = 0; k < 4; ++k)
         voices += engine.sounding(k);
     if (voices != 128)
         state.SkipWithError("not all 128 voices are sounding");
     for (auto _ : state) {
-        engine.process(buffer.data(), bufferFrames);
+        engine.process(buffer.data(), frames);
         benchmark::DoNotOptimize(buffer.data());
     }
+}
+
+void BM_WorstCase(benchmark::State& state) {
+    renderWorstCase(state, bufferFrames);
     reportRate(state);
 }
 BENCHMARK(BM_WorstCase)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -71,17 +76,7 @@ BENCHMARK(BM_WorstCase)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 // as bench/web/music-bench.js times the engine in the audio worklet, which compares the two.
 void BM_WorstCaseQuantum(benchmark::State& state) {
     constexpr int quantum = 128;
-    AudioSingleton& engine = worstCaseEngine();
-    std::vector<float> buffer(2 * quantum);
-    int voices = 0;
-    for (int k = 0; k < 4; ++k)
-        voices += engine.sounding(k);
-    if (voices != 128)
-        state.SkipWithError("not all 128 voices are sounding");
-    for (auto _ : state) {
-        engine.process(buffer.data(), quantum);
-        benchmark::DoNotOptimize(buffer.data());
-    }
+    renderWorstCase(state, quantum);
     const double frames = static_cast<double>(state.iterations()) * quantum;
     state.counters["realtime"] = benchmark::Counter(frames / 44100.0, benchmark::Counter::kIsRate);
 }
