@@ -5,6 +5,7 @@
 # refused in every route, with the one message, and nothing is unpacked from it.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
+. "$repo/tests/sources/loopback_server.sh"
 fetch=$repo/scripts/fetch-source.sh
 tree=$repo/scripts/source-tree.sh
 tmp=$(mktemp -d)
@@ -77,16 +78,8 @@ mkdir -p "$tmp/etc-none"
 mkdir -p "$tmp/web/good" "$tmp/web/bad"
 cp "$tmp/good/tiny_1.0.orig.tar.gz" "$tmp/web/good/"
 cp "$tmp/bad/tiny_1.0.orig.tar.gz" "$tmp/web/bad/"
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$tmp/web" > "$tmp/server.log" 2>&1 &
-server=$!
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$tmp/server.log" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "FAIL: the loopback web server did not start" >&2; cat "$tmp/server.log" >&2; exit 1; }
-export no_proxy=127.0.0.1 NO_PROXY=127.0.0.1
+start_loopback_server "$tmp/web" "$tmp/server.log" ||
+  { echo "FAIL: the loopback web server did not start" >&2; exit 1; }
 unset TINDLEBAY_SOURCES TINDLEBAY_OFFLINE
 
 # manifest FILE SUM PACKAGE URL: the one line the script is asked about.

@@ -8,6 +8,7 @@
 # step has usually made them already).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
+. "$repo/tests/sources/loopback_server.sh"
 scripts=$repo/scripts
 tmp=$(mktemp -d)
 server=
@@ -46,16 +47,7 @@ printf 'Format: 3.0 (quilt)\nSource: portaudio19\nVersion: %s\n' "$version" > "$
 } > "$tmp/apt/Release"
 printf 'Types: deb\nURIs: file:%s\nSuites: ./\nTrusted: yes\n' "$tmp/apt" > "$tmp/etc/sources.list.d/local.sources"
 
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$tmp/web" > "$tmp/server.log" 2>&1 &
-server=$!
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$tmp/server.log" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the loopback web server did not start"
-export no_proxy=127.0.0.1 NO_PROXY=127.0.0.1
+start_loopback_server "$tmp/web" "$tmp/server.log" || fail "the loopback web server did not start"
 # The manifest with the loopback server in place of Debian's pool.
 sed "s|https://deb.debian.org/debian/pool/main/p/portaudio19/|http://127.0.0.1:$port/|" \
   "$repo/third_party/sources.txt" > "$tmp/web-manifest"
