@@ -45,8 +45,8 @@ AudioSingleton& worstCaseEngine() {
     return *engine;
 }
 
-void reportRate(benchmark::State& state) {
-    const double frames = static_cast<double>(state.iterations()) * bufferFrames;
+void reportRate(benchmark::State& state, int framesPerIteration = bufferFrames) {
+    const double frames = static_cast<double>(state.iterations()) * framesPerIteration;
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["realtime"] = benchmark::Counter(frames / 44100.0, benchmark::Counter::kIsRate);
 }
@@ -77,8 +77,7 @@ BENCHMARK(BM_WorstCase)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 void BM_WorstCaseQuantum(benchmark::State& state) {
     constexpr int quantum = 128;
     renderWorstCase(state, quantum);
-    const double frames = static_cast<double>(state.iterations()) * quantum;
-    state.counters["realtime"] = benchmark::Counter(frames / 44100.0, benchmark::Counter::kIsRate);
+    reportRate(state, quantum);
 }
 BENCHMARK(BM_WorstCaseQuantum)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
