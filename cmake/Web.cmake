@@ -1,4 +1,4 @@
-# The browser build, configured with emcmake cmake (see the README's Web section).
+# The browser build, configured with emcmake cmake (see docs/web.md).
 # Everything the site needs ends up in ${CMAKE_BINARY_DIR}/site/.
 #
 # The folders' own CMakeLists.txt are used as they are: the libraries they link by
