@@ -48,13 +48,14 @@ if [ "$mode" = test ]; then
     wine wine64 libxrandr2 libxi6 libxcursor1 libxrender1 libxxf86vm1 libxcomposite1
     libxinerama1 libxfixes3 libgl1 libasound2-plugins
   )
-  # googletest's sources are built with mingw-w64 for the Windows platform tests.
+  # googletest's sources are built with mingw-w64 for the Windows platform tests;
+  # ccache keeps every build the test command makes quick on a nearby commit.
   packages+=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool x11-apps x11-xserver-utils imagemagick jackd2
     pipewire pipewire-bin wireplumber pipewire-alsa dbus
     ffmpeg python3 python3-pil
-    clang libclang-rt-14-dev desktop-file-utils
+    clang libclang-rt-14-dev desktop-file-utils ccache
     lintian appstream fonts-sil-charis
   )
 fi

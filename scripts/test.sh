@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tindlebay with its tests (installing what they need) and runs every test
 # headless, in seven stages:
-#   1. the plain build: every unit, pixel, end-to-end, install and long-play test;
+#   1. the plain build: every unit, pixel, end-to-end, install and long-play test, and
+#      every test program again whole and in two shuffled orders;
 #   2. the Debian package: built, checked by lintian and the metadata validators, and
 #      the game run from it unpacked;
 #   3. Windows: cross-built with mingw-w64, packaged as an archive and an NSIS
@@ -17,15 +18,25 @@
 #   7. the libFuzzer targets: their corpora replayed, then a bounded fuzzing run.
 # Any failure or sanitizer report fails the command. Each real-server cycle test runs at
 # full count once, in the plain build; the sanitizer stages run a few cycles of each
-# (CYCLES); the long play runs alone, as it measures timing.
+# (CYCLES).
 #
-# The third-party sources come through scripts/fetch-source.sh: a machine that cannot
-# download them names a folder of the archives in TINDLEBAY_SOURCES.
+# Two lanes share the two cores. The first runs the tests: the plain build's, then the
+# sanitizer builds' (each waiting for its build). The second, at a lower priority, builds
+# the sanitizer builds, then makes and checks the packages (Debian, Windows, browser) and
+# fuzzes: its work is mostly computing, while the first lane's longest tests mostly wait
+# for sound servers they kill and hold up. The tests that start a JACK server take a
+# machine-wide lock (tests/audio_device/private_jack.sh), so they never overlap, from
+# either lane. The long play, which measures how late audio callbacks are, runs alone
+# at the end. Each stage's output goes to tests/artifacts/stages/<stage>.log and is
+# printed when the stage ends; the times of all of them come last.
 #
-# Xvfb runs with -noreset: otherwise it resets whenever its last client leaves, and a
-# test that opens its window during that reset fails with "Couldn't open X11 display".
+# Every compiler call goes through ccache (Debian's), kept with the other caches in
+# ${TINDLEBAY_CACHE:-~/.cache/tindlebay}/ccache: a run on the same or a nearby commit
+# compiles little. The third-party sources come through scripts/fetch-source.sh: a
+# machine that cannot download them names a folder of the archives in TINDLEBAY_SOURCES.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+repo=$PWD
 scripts/deps.sh test
 
 # Every pinned source first: one that cannot be had stops the command now, with its
@@ -34,50 +45,99 @@ for name in $(awk '!/^[ \t]*(#|$)/ { print $1 }' third_party/sources.txt); do
   scripts/fetch-source.sh "$name" > /dev/null
 done
 
-jobs=$(nproc)
-headless() {
-  xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX +extension RANDR -nolisten tcp -noreset" "$@"
-}
-stage() { printf '\n=== %s ===\n' "$*"; }
+cache=${TINDLEBAY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tindlebay}
+# CMake takes these as the launchers of every build folder it configures afresh: the
+# plain, package, Windows, web, sanitizer and fuzzing builds. Paths under the checkout
+# are taken relative to it, so a clone elsewhere finds the same entries.
+export CCACHE_DIR=$cache/ccache CCACHE_BASEDIR=$repo CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=5G
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+mkdir -p "$CCACHE_DIR"
+ccache --zero-stats > /dev/null
 
-stage "plain build and every test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=ON
-cmake --build build -j "$jobs"
-headless ctest --test-dir build --output-on-failure -j "$jobs" -E '^longplay\.ShortRandomPlay$'
-# Alone: it measures how late audio callbacks are.
-headless ctest --test-dir build --output-on-failure -R '^longplay\.ShortRandomPlay$'
+jobs=$(nproc)
+headless() { tests/with_display.sh "$@"; }
+stages=$repo/tests/artifacts/stages
+rm -rf "$stages" && mkdir -p "$stages"
+started=$(date +%s)
+
+# stage NAME FUNCTION: runs one stage with its output in its log, prints the log when
+# it ends, and marks it done (or failed) for a stage of the other lane that waits on it.
+stage() {
+  local name=$1 status=0 start=$SECONDS
+  shift
+  printf '%s: %s started (at %d s)\n' "$(date +%T)" "$name" $(($(date +%s) - started))
+  ( set -euo pipefail; "$@" ) > "$stages/$name.log" 2>&1 || status=$?
+  {
+    flock 9
+    printf '\n=== %s (%d s, %s) ===\n' "$name" $((SECONDS - start)) \
+      "$([ $status -eq 0 ] && echo passed || echo "FAILED, status $status")"
+    cat "$stages/$name.log"
+  } 9>"$stages/.print" # whole, never interleaved with the other lane's
+  printf '%-28s %5d s  %s\n' "$name" $((SECONDS - start)) \
+    "$([ $status -eq 0 ] && echo passed || echo FAILED)" >> "$stages/times.txt"
+  if [ $status -ne 0 ]; then
+    touch "$stages/$name.failed"
+    return $status
+  fi
+  touch "$stages/$name.done"
+}
+# after NAME: waits until the other lane's stage NAME has passed; fails if it failed.
+after() {
+  until [ -e "$stages/$1.done" ]; do
+    if [ -e "$stages/$1.failed" ] || [ -e "$stages/lane.failed" ]; then
+      echo "not run: $1 failed"
+      return 1
+    fi
+    sleep 1
+  done
+}
+
+# --- the stages ------------------------------------------------------------------------
+
+plain_build() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=ON
+  cmake --build build -j "$jobs"
+}
+plain_tests() {
+  headless ctest --test-dir build --output-on-failure -j "$jobs" -E '^longplay\.ShortRandomPlay$'
+}
 # Every test program whole and in two shuffled orders, each run with a fresh HOME: no
 # test may pass only because another ran before it.
-headless tests/shuffled_runs.sh build 2
+shuffled_runs() { headless tests/shuffled_runs.sh build 2; }
+# Alone, after everything else: it measures how late audio callbacks are.
+long_play() { headless ctest --test-dir build --output-on-failure -R '^longplay\.ShortRandomPlay$'; }
 
-stage "Debian package"
-# The build's lines go to stderr through the inherited descriptor: tee /dev/stderr
-# would reopen a redirected log file and truncate it.
-deb=$(scripts/package.sh | tee >(cat >&2) | tail -n 1)
-headless tests/package/check_package.sh "$deb"
+debian_package() {
+  local deb
+  deb=$(scripts/package.sh | tail -n 1)
+  headless tests/package/check_package.sh "$deb"
+}
 
-stage "Windows"
-# The third-party libraries are cross-built once and cached (minutes cold, seconds warm);
-# the check plays the game under Wine against the plain build's title screen and text.
-windows_start=$SECONDS
-# The platform layer's own tests first: they need none of the libraries.
-tests/windows/run_platform_tests.sh
-windows_files=$(scripts/package-windows.sh | tee >(cat >&2) | tail -n 2)
-tests/windows/check_windows.sh "$(sed -n 2p <<<"$windows_files")" "$(sed -n 1p <<<"$windows_files")" build
-echo "Windows stage: $((SECONDS - windows_start)) s"
+windows() {
+  local files
+  # The platform layer's own tests first: they need none of the libraries. The
+  # third-party libraries are cross-built once and cached (minutes cold, seconds warm);
+  # the check plays the game under Wine against the plain build's title screen and text.
+  tests/windows/run_platform_tests.sh
+  files=$(scripts/package-windows.sh | tail -n 2)
+  tests/windows/check_windows.sh "$(sed -n 2p <<<"$files")" "$(sed -n 1p <<<"$files")" build
+}
 
-stage "browser"
-# FreeType and SDL_ttf are built with emcc once and cached; the site is tested as a
-# player gets it, unpacked from the zip, against the plain build's programs.
-web_zip=$(scripts/package-web.sh | tee >(cat >&2) | tail -n 1)
-rm -rf tests/artifacts/web && mkdir -p tests/artifacts/web
-unzip -q "$web_zip" -d tests/artifacts/web/unpacked
-tests/web/run_browser_tests.sh tests/artifacts/web/unpacked/"$(basename "$web_zip" .zip)" build tests/artifacts/web
+browser() {
+  local zip
+  # FreeType and SDL_ttf are built with emcc once and cached; the site is tested as a
+  # player gets it, unpacked from the zip, against the plain build's programs.
+  zip=$(scripts/package-web.sh | tail -n 1)
+  rm -rf tests/artifacts/web && mkdir -p tests/artifacts/web
+  unzip -q "$zip" -d tests/artifacts/web/unpacked
+  tests/web/run_browser_tests.sh tests/artifacts/web/unpacked/"$(basename "$zip" .zip)" build tests/artifacts/web
+}
 
-stage "AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_SANITIZE=address,undefined \
-  -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=OFF
-cmake --build build-asan -j "$jobs"
+asan_build() {
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_SANITIZE=address,undefined \
+    -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=OFF
+  cmake --build build-asan -j "$jobs"
+}
 # Two passes. The test programs run with leak detection; Mesa's software driver is
 # unloaded when a window closes, and what its worker threads allocated then shows up
 # as leaks of an unknown module at exit, so it is kept loaded (after the sanitizer
@@ -86,23 +146,68 @@ cmake --build build-asan -j "$jobs"
 # game runs with every memory check but leak detection, which the first pass covers.
 # The long play measures real-time behaviour and is left to the plain build, as are the
 # sources' tests; the real-server cycles run a few times each.
-dri_driver=$(find /usr/lib -name swrast_dri.so 2>/dev/null | head -n 1)
-export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-headless env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri_driver" \
-  ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^[a-z]+\.'
-headless env ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1 \
-  CYCLES=3 ctest --test-dir build-asan --output-on-failure -j "$jobs" -R '^[a-z]+\.' \
-  -E '^longplay\.|^sources\.'
+asan_tests() {
+  local dri_driver
+  dri_driver=$(find /usr/lib -name swrast_dri.so 2>/dev/null | head -n 1)
+  export LSAN_OPTIONS=suppressions=$repo/tests/sanitizers/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  after asan-build
+  headless env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri_driver" \
+    ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^[a-z]+\.'
+  headless env ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+    CYCLES=3 ctest --test-dir build-asan --output-on-failure -j "$jobs" -R '^[a-z]+\.' \
+    -E '^longplay\.|^sources\.'
+}
 
-stage "ThreadSanitizer on what the threads share"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_SANITIZE=thread \
-  -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan -j "$jobs" --target sharing_tests util_tests audio_device_tests sound_device_harness
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 CYCLES=3 \
-  ctest --test-dir build-tsan --output-on-failure \
-  -R '^(Sharing|RandomGenerator|StreamRevival|PortAudioDevice(Names|Test))\.|^audio\.SoundServerCycles\.jack'
+tsan_build() {
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINDLEBAY_SANITIZE=thread \
+    -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=OFF
+  cmake --build build-tsan -j "$jobs" --target sharing_tests util_tests audio_device_tests sound_device_harness
+}
+tsan_tests() {
+  after tsan-build
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 CYCLES=3 \
+    ctest --test-dir build-tsan --output-on-failure \
+    -R '^(Sharing|RandomGenerator|StreamRevival|PortAudioDevice(Names|Test))\.|^audio\.SoundServerCycles\.jack'
+}
 
-stage "fuzzing"
-scripts/fuzz.sh
+fuzzing() { scripts/fuzz.sh; }
+
+# --- the lanes -----------------------------------------------------------------------
+
+stage plain-build plain_build
+
+computing_lane() {
+  stage asan-build asan_build &&
+    stage tsan-build tsan_build &&
+    stage debian-package debian_package &&
+    stage windows windows &&
+    stage browser browser &&
+    stage fuzzing fuzzing || { touch "$stages/lane.failed"; return 1; }
+}
+# A session of its own, so that a failure of the other lane stops all of it at once.
+setsid nice -n 10 bash -c "$(declare -f); $(declare -p jobs stages started repo); computing_lane" &
+computing_pid=$!
+trap 'kill -- -$computing_pid 2>/dev/null || true' EXIT
+
+testing_status=0
+stage plain-tests plain_tests &&
+  stage shuffled-runs shuffled_runs &&
+  stage asan-tests asan_tests &&
+  stage tsan-tests tsan_tests || testing_status=$?
+# A failure here need not wait for the other lane's remaining packages.
+[ $testing_status -ne 0 ] && kill -- -$computing_pid 2>/dev/null
+computing_status=0
+wait $computing_pid || computing_status=$?
+
+[ $testing_status -eq 0 ] && [ $computing_status -eq 0 ] && stage long-play long_play || true
+
+printf '\n=== stage times (%d s in all) ===\n' $(($(date +%s) - started))
+cat "$stages/times.txt"
+ccache --show-stats | sed -n '1,/Local storage/p' | grep -E 'Hits|Misses|Cacheable' || true
+if [ $testing_status -ne 0 ] || [ $computing_status -ne 0 ] || ! [ -e "$stages/long-play.done" ]; then
+  echo "scripts/test.sh: FAILED"
+  exit 1
+fi
+exit 0

@@ -6,7 +6,7 @@
 # Usage: tests/windows/run_platform_tests.sh [BUILD_DIR]
 #   BUILD_DIR defaults to build-windows-platform in the source tree. The Wine prefix is
 #   BUILD_DIR/wineprefix unless TINDLEBAY_WINEPREFIX names another; it is made once.
-# Needs (scripts/deps.sh test): g++-mingw-w64-x86-64-posix, wine, wine64, xvfb, xauth.
+# Needs (scripts/deps.sh test): g++-mingw-w64-x86-64-posix, wine, wine64, xvfb.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,7 +24,7 @@ export TINDLEBAY_EXPECTED_SCREEN=$screen
 
 # Wine's desktop takes the screen size of the display it starts on: the prefix is made
 # and the tests run on the same X server, and Wine is shut down before it goes away.
-xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" bash -c '
+"$source_dir/tests/with_display.sh" -s "-screen 0 ${screen}x24" bash -c '
   set -euo pipefail
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Making the Wine prefix $WINEPREFIX" >&2
