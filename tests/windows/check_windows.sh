@@ -38,7 +38,7 @@ failures=0
 export WINEPREFIX=$scratch/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export HOME=$scratch/home
 . "$(dirname "$0")/../audio_device/private_jack.sh"
-private_jack
+private_jack tindlebay-wine # ends its server cleanly: it may run beside the tests that kill theirs
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   wineserver -k 2>/dev/null
