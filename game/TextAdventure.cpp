@@ -26,10 +26,12 @@ constexpr int blinkShownAbove = 15;
 void drawTextBlock(Drawer& drawer, const std::string& text, int font, float top) {
     drawer.drawText(text, font, 160, top, 960, 1, 0, 0.55f, 0, 1);
 }
+// Adventures built in this run so far.
+unsigned long adventuresBegun = 0;
 } // namespace
 
 TextAdventure::TextAdventure(Application* application)
-    : GameState(application), model(AudioSingleton::instance()) {
+    : GameState(application), model(AudioSingleton::instance()), number(++adventuresBegun) {
     model.begin();
     // Last, so the engine never calls into a half-built adventure.
     AudioSingleton::instance().setCallback(this);

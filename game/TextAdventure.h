@@ -43,6 +43,10 @@ public:
     const std::string& getInputLine() const { return inputLine; }
     /// Commands run in this adventure so far (the browser page tells each one's answer).
     unsigned long commandsRun() const { return commandCount; }
+    /// Which adventure of this run this is: 1 for the first, one more for each new one.
+    /// The browser page tells a new adventure by it, even when no frame showed the
+    /// title screen in between. Main thread.
+    unsigned long adventureNumber() const { return number; }
 
     /// The character a key symbol types, or 0 for keys that type nothing.
     static char typedCharacter(int keySymbol) { return AdventureModel::typedCharacter(keySymbol); }
@@ -53,4 +57,5 @@ private:
     int cursorBlink = 0;
     std::string inputLine;
     unsigned long commandCount = 0;
+    unsigned long number;
 };

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "audio/AudioSingleton.h"
+#include "audio/WavFile.h"
 #include "util/FilePath.h"
 
 namespace {
 
 // clang-format off
-EM_JS(int, pageMusicOpen, (const char* const* texts, const int* lengths, const float* pitches), {
+EM_JS(int, pageMusicOpen, (const char* const* texts, const int* lengths, int patchCount, const float* pitches,
+                          int pitchCount), {
     const music = window.TindlebayMusic;
     if (!music || typeof music.open !== 'function')
         return 0;
@@ -20,12 +22,12 @@ EM_JS(int, pageMusicOpen, (const char* const* texts, const int* lengths, const f
         return 0;
     // The patch files' bytes exactly as read, and the pitch table as chosen.
     const patches = [];
-    for (let k = 0; k < 4; ++k) {
+    for (let k = 0; k < patchCount; ++k) {
         const text = HEAPU32[(texts >> 2) + k];
         patches.push(HEAPU8.slice(text, text + HEAP32[(lengths >> 2) + k]));
     }
     const table = [];
-    for (let i = 0; i < 8; ++i)
+    for (let i = 0; i < pitchCount; ++i)
         table.push(HEAPF32[(pitches >> 2) + i]);
     const opened = music.open({patches: patches, pitches: table});
     // An opening that fails later is the page's to report; the game plays on.
@@ -48,20 +50,24 @@ EM_JS(void, pageMusicClose, (), {
 
 void configureGameDevice(WebAudioDevice&, PortAudioCallback*, const std::string&) {}
 
+double WebAudioDevice::currentSampleRate() const { return renderSampleRate; }
+
 bool WebAudioDevice::start() {
     if (started)
         return true;
     // The folder the game's engine read (the executable's; the page's file system root).
     const AudioSingleton::Sounds sounds = AudioSingleton::readPatches(FilePath::executableDirectory());
-    std::array<std::string, 4> patches;
-    std::array<const char*, 4> texts{};
-    std::array<int, 4> lengths{};
+    constexpr std::size_t patchCount = AudioSingleton::patchFiles.size();
+    std::array<std::string, patchCount> patches;
+    std::array<const char*, patchCount> texts{};
+    std::array<int, patchCount> lengths{};
     for (std::size_t k = 0; k < patches.size(); ++k) {
         patches[k] = sounds.patches[k].value_or(std::string());
         texts[k] = patches[k].data();
         lengths[k] = int(patches[k].size());
     }
-    if (!pageMusicOpen(texts.data(), lengths.data(), AudioSingleton::instance().pitchTable().data())) {
+    const auto& pitches = AudioSingleton::instance().pitchTable();
+    if (!pageMusicOpen(texts.data(), lengths.data(), int(patchCount), pitches.data(), int(pitches.size()))) {
         std::cout << "WebAudioDevice: This page has no music player; the game plays silently." << std::endl;
         return false;
     }

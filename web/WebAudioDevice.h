@@ -15,7 +15,8 @@ class PortAudioCallback;
 /// main thread's engine (AudioSingleton::instance()) chose, and opens the page's music
 /// with them, so both play the same pitch file. update(), once a frame, sends every
 /// cell of the engine's step table that changed since the last call (setCell), so the
-/// adventure writes its table exactly as on the desktop. stop() ends the music for
+/// adventure writes its table exactly as on the desktop. This is the one place that
+/// knows which cells changed: the page and its worklet pass on what they are sent. stop() ends the music for
 /// good. A page without TindlebayMusic, or a browser without AudioWorklet, gives one
 /// line on standard output and a silent game. Main thread only; nothing here waits.
 class WebAudioDevice {
@@ -33,8 +34,8 @@ public:
     void update();
 
     bool isStarted() const { return started; }
-    /// The worklet's engine renders at this fixed rate.
-    double currentSampleRate() const { return 44100.0; }
+    /// The worklet's engine renders at the engine's fixed rate.
+    double currentSampleRate() const;
 
 private:
     std::array<int, StepWriter::trackCount * StepWriter::stepCount> sent{};

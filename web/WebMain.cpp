@@ -50,10 +50,10 @@ constexpr const char* titleText =
 
 struct Page {
     Application* game = nullptr;
-    // What the live region was last given: whether anything yet, whether for an
-    // adventure, and after how many of its commands.
+    // What the live region was last given: whether anything yet, for which adventure
+    // (0: the title), and after how many of its commands.
     bool announced = false;
-    bool inAdventure = false;
+    unsigned long adventure = 0;
     unsigned long commands = 0;
     int width = 0;
     int height = 0;
@@ -64,17 +64,18 @@ Page page;
 void announceState() {
     auto* adventure = dynamic_cast<TextAdventure*>(page.game->state());
     if (adventure == nullptr) {
-        if (!page.announced || page.inAdventure)
+        if (!page.announced || page.adventure != 0)
             pageAnnounce(titleText);
-        page.inAdventure = false;
+        page.adventure = 0;
         page.announced = true;
         return;
     }
-    // A new adventure always comes from the title screen, so a count seen before
-    // belongs to this one.
-    if (page.announced && page.inAdventure && adventure->commandsRun() == page.commands)
+    // By the adventure's number: Escape and a key within one frame replace it by a new
+    // one without the title ever being seen here, and its count may well be the same.
+    if (page.announced && adventure->adventureNumber() == page.adventure &&
+        adventure->commandsRun() == page.commands)
         return;
-    page.inAdventure = true;
+    page.adventure = adventure->adventureNumber();
     page.announced = true;
     page.commands = adventure->commandsRun();
     const std::string text = TerminalSession::adventureText(

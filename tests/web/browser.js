@@ -1,6 +1,7 @@
 // What every browser test shares: a plain loopback file server (no special headers,
 // as a static host serves the site), Debian's Chromium or Firefox ESR started through
-// puppeteer-core, and a page that fails the test on any page error or uncaught exception.
+// puppeteer-core, a page that fails the test on any page error or uncaught exception,
+// and what the page sends to its speakers.
 // Run with NODE_PATH pointing at the node_modules that scripts/web-test-deps.sh installs.
 'use strict';
 const http = require('http');
@@ -68,4 +69,53 @@ async function watchedPage(browser) {
   return page;
 }
 
-module.exports = {serve, launchChromium, launchFirefox, watchedPage};
+/// For page.evaluateOnNewDocument, so that it runs before any of the page's scripts:
+/// whatever the page connects to its speakers feeds an analyser as well, so the test
+/// hears what the player would (window.speakerPeak(): the loudest sample they hold
+/// now), and every AudioContext the page makes is listed with each state it has been
+/// in (window.audioContexts: [{context, states}]).
+function tapSpeakers() {
+  const connect = AudioNode.prototype.connect;
+  const analysers = [];
+  AudioNode.prototype.connect = function (destination, ...rest) {
+    const result = connect.call(this, destination, ...rest);
+    if (destination instanceof AudioDestinationNode) {
+      const analyser = this.context.createAnalyser();
+      analyser.fftSize = 2048;
+      connect.call(this, analyser);
+      analysers.push(analyser);
+    }
+    return result;
+  };
+  window.speakerPeak = () => {
+    let peak = 0;
+    for (const analyser of analysers) {
+      const samples = new Float32Array(analyser.fftSize);
+      analyser.getFloatTimeDomainData(samples);
+      for (const sample of samples) peak = Math.max(peak, Math.abs(sample));
+    }
+    return peak;
+  };
+  window.audioContexts = [];
+  if (window.AudioContext) {
+    window.AudioContext = class extends window.AudioContext {
+      constructor(...options) {
+        super(...options);
+        const seen = {context: this, states: [this.state]};
+        this.addEventListener('statechange', () => seen.states.push(this.state));
+        window.audioContexts.push(seen);
+      }
+    };
+  }
+}
+
+/// The loudest sample reaching the speakers of page (tapped by tapSpeakers) over a
+/// stretch of milliseconds.
+async function speakerPeakOver(page, milliseconds) {
+  let peak = 0;
+  for (const end = Date.now() + milliseconds; Date.now() < end; await new Promise((resolve) => setTimeout(resolve, 40)))
+    peak = Math.max(peak, await page.evaluate(() => window.speakerPeak()));
+  return peak;
+}
+
+module.exports = {serve, launchChromium, launchFirefox, watchedPage, tapSpeakers, speakerPeakOver};

@@ -9,7 +9,7 @@
 const {execFileSync, spawnSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {serve, launchChromium, watchedPage} = require('./browser.js');
+const {serve, launchChromium, watchedPage, tapSpeakers, speakerPeakOver} = require('./browser.js');
 
 const [site, textProgram, linuxTitle, artifacts] = process.argv.slice(2);
 if (!artifacts) {
@@ -45,39 +45,23 @@ function terminalBlocks(lines) {
   return output.split(/(?<=\n\n)/);
 }
 
-// Feeds whatever the page connects to its speakers into an analyser as well, before
-// any of the page's scripts runs, so the test hears what the player would.
-function tapSpeakers() {
-  const connect = AudioNode.prototype.connect;
-  window.tappedSpeakers = [];
-  AudioNode.prototype.connect = function (destination, ...rest) {
-    const result = connect.call(this, destination, ...rest);
-    if (destination instanceof AudioDestinationNode) {
-      const analyser = this.context.createAnalyser();
-      analyser.fftSize = 2048;
-      connect.call(this, analyser);
-      window.tappedSpeakers.push(analyser);
-    }
-    return result;
+// Lets the test hold the page's animation frames, and so the game's: keys pressed
+// while they are held all reach the game in the one frame that follows
+// window.releaseFrames(). Before any of the page's scripts runs.
+function holdableFrames() {
+  const request = window.requestAnimationFrame.bind(window);
+  let held = null;
+  window.holdFrames = () => { held = held || []; };
+  window.releaseFrames = () => {
+    const waiting = held || [];
+    held = null;
+    for (const callback of waiting) request(callback);
   };
-  window.speakerPeak = () => {
-    let peak = 0;
-    for (const analyser of window.tappedSpeakers) {
-      const samples = new Float32Array(analyser.fftSize);
-      analyser.getFloatTimeDomainData(samples);
-      for (const sample of samples) peak = Math.max(peak, Math.abs(sample));
-    }
-    return peak;
-  };
+  window.requestAnimationFrame = (callback) => (held ? (held.push(callback), 0) : request(callback));
 }
 
-// The loudest sample reaching the speakers over a stretch of time.
-async function peakOver(page, ms) {
-  let peak = 0;
-  for (const end = Date.now() + ms; Date.now() < end; await sleep(40))
-    peak = Math.max(peak, await page.evaluate(() => window.speakerPeak()));
-  return peak;
-}
+// The states each of the page's audio contexts has been in (tapSpeakers lists them).
+const audioStates = (page) => page.evaluate(() => window.audioContexts.map((seen) => seen.states));
 
 const story = (page) => page.$eval('#story', (element) => element.textContent);
 
@@ -106,6 +90,7 @@ async function typeCommand(page, line, slip = false) {
 async function openGame(browser, server, query, width = 1280, height = 720) {
   const page = await watchedPage(browser);
   await page.evaluateOnNewDocument(tapSpeakers);
+  await page.evaluateOnNewDocument(holdableFrames);
   await page.setViewport({width, height});
   await page.goto(`${server.url}index.html${query}`);
   await page.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
@@ -133,13 +118,23 @@ async function main() {
     check(compared.status !== 2 && differing <= titleMaxPixels,
       `title matches the Linux build's (${differing} of 921600 pixels off by more than ${titleFuzzPercent} %)`,
       compared.stderr.trim());
-    check(await peakOver(page, 1000) < silentPeak, 'silence before the first key');
+    // Nothing may run before a gesture, whatever the step table holds: the music's
+    // context exists (the game opened it) and has not run since the page's script made
+    // it. (Headless Chromium lets sound start unasked, so a context may be made running.)
+    await page.waitForFunction(() => window.audioContexts.length > 0, {timeout: 20000}).catch(() => {});
+    check(await speakerPeakOver(page, 1000) < silentPeak, 'silence before the first key');
+    const before = await audioStates(page);
+    check(before.length > 0 && before.every((states) => !states.slice(1).includes('running') &&
+      states[states.length - 1] === 'suspended'), 'no audio context runs before the first key', JSON.stringify(before));
 
     // The first key starts the adventure, and the sound with it.
     const first = await storyAfter(page, () => page.keyboard.press('Enter'), await story(page));
     check(first === blocks[0], 'the adventure begins as tindlebay-text prints it', JSON.stringify([first, blocks[0]]));
-    const playing = await peakOver(page, 4000);
+    const playing = await speakerPeakOver(page, 4000);
     check(playing > musicPeak, `music after the first key (peak ${playing.toFixed(3)})`);
+    const after = await audioStates(page);
+    check(after.length > 0 && after.every((states) => states[states.length - 1] === 'running'),
+      'the audio context runs after the first key', JSON.stringify(after));
 
     // Commands, the answers the terminal front end gives, and the typeable characters.
     const rooms = [first];
@@ -159,7 +154,7 @@ async function main() {
     const title = await typeCommand(page, 'exit');
     check(/^Tindlebay\./.test(title), '"exit" returns to the title');
     await sleep(3000);
-    const afterExit = await peakOver(page, 1000);
+    const afterExit = await speakerPeakOver(page, 1000);
     check(afterExit < silentPeak, `the items' music stops after "exit" (peak ${afterExit})`);
 
     // Escape on the title ends the game and its sound.
@@ -167,9 +162,30 @@ async function main() {
     await page.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 10000}).catch(() => {});
     const notice = await page.$eval('#notice', (element) => element.textContent);
     check(/game has ended/.test(notice) && /play again/.test(notice), 'Escape on the title ends the game', notice);
-    check(await peakOver(page, 1000) < silentPeak, 'no sound once the game has ended');
+    check(await speakerPeakOver(page, 1000) < silentPeak, 'no sound once the game has ended');
     problems.push(...page.problems);
     await page.close();
+
+    // Escape and Return within one frame: the adventure is left and a new one begun
+    // with no frame on the title, and the live region tells the new one. Both have run
+    // one command ("help" is typed in that same frame), so only the adventure's
+    // identity tells them apart.
+    const again = await openGame(browser, server, `?seed=${seed}`);
+    await storyAfter(again, () => again.keyboard.press('Enter'), await story(again));
+    const left = await typeCommand(again, 'go north');
+    await again.evaluate(() => window.holdFrames());
+    await sleep(200); // a frame asked for before the hold still runs
+    await again.keyboard.press('Escape');
+    await again.keyboard.press('Enter');
+    await again.keyboard.type('help', {delay: 20});
+    await again.keyboard.press('Enter');
+    const renewed = await storyAfter(again, () => again.evaluate(() => window.releaseFrames()), left);
+    // tindlebay-text: the adventure over, Return, a new one and its answer to "help".
+    const expected = terminalBlocks(['go north', 'exit', '', 'help'])[4];
+    check(renewed === expected, 'a new adventure begun in the frame that left the last one is told',
+      JSON.stringify([left, renewed, expected]));
+    problems.push(...again.problems);
+    await again.close();
 
     // A click starts the adventure too; the canvas fills the window and follows it.
     const clicked = await openGame(browser, server, `?seed=${seed}`, 900, 600);

@@ -4,6 +4,7 @@
 # Usage: linux_title.sh GAME OUTPUT_PNG
 set -u
 . "$(dirname "$0")/../window_picture.sh"
+. "$(dirname "$0")/../own_display.sh"
 game=$1
 output=$2
 work=$(mktemp -d)
@@ -17,15 +18,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "linux_title.sh: $*" >&2; cat "$work/game.log" >&2 2>/dev/null; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 +extension GLX +extension RANDR -nolisten tcp -noreset \
-  3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_own_display "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 # The settings file the game writes goes to a folder of its own.
 export XDG_CONFIG_HOME=$work/config
 "$game" -win -w 1280 -h 720 -ns >"$work/game.log" 2>&1 &

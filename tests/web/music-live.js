@@ -13,30 +13,12 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {serve, launchChromium, watchedPage} = require('./browser.js');
+const {serve, launchChromium, watchedPage, tapSpeakers, speakerPeakOver} = require('./browser.js');
+const {musicSettings} = require('./music-files.js');
 
 function fail(message) {
   console.error('music-live: ' + message);
   process.exit(1);
-}
-
-// Taps the destination before any page script runs.
-function tapDestination() {
-  const connect = AudioNode.prototype.connect;
-  window.destinationLevel = () => 0;
-  AudioNode.prototype.connect = function (target, ...rest) {
-    if (target instanceof AudioDestinationNode) {
-      const analyser = this.context.createAnalyser();
-      analyser.fftSize = 2048;
-      connect.call(this, analyser);
-      const samples = new Float32Array(analyser.fftSize);
-      window.destinationLevel = () => {
-        analyser.getFloatTimeDomainData(samples);
-        return Math.max(...samples.map(Math.abs));
-      };
-    }
-    return connect.call(this, target, ...rest);
-  };
 }
 
 async function main() {
@@ -50,27 +32,14 @@ async function main() {
       fs.copyFileSync(path.join(siteDir, name), path.join(work, name));
     fs.writeFileSync(path.join(work, 'index.html'), '<!doctype html><meta charset="utf-8"><title>music</title>' +
       '<link rel="icon" href="data:,"><script src="music.js"></script>');
-    const settings = {
-      patches: ['SeqBass.inl', 'SeqPad.inl', 'SeqHi.inl', 'SeqDuck.inl'].map(
-        (name) => fs.readFileSync(path.join(dataDir, 'synthPatches', name), 'latin1')),
-      pitches: fs.readFileSync(path.join(dataDir, 'pitches', 'c-major-pentatonic.txt'), 'utf8')
-        .split('\n').slice(0, 8).map((line) => parseFloat(line) / 2),
-    };
+    const settings = musicSettings(dataDir, 'c-major-pentatonic.txt');
     const server = await serve(work);
     const browser = await launchChromium();
     try {
       const page = await watchedPage(browser);
-      await page.evaluateOnNewDocument(tapDestination);
+      await page.evaluateOnNewDocument(tapSpeakers);
       await page.goto(server.url, {waitUntil: 'load'});
-      // The loudest sample reaching the destination over a while.
-      const loudest = (milliseconds) => page.evaluate(async (milliseconds) => {
-        let level = 0;
-        for (const end = performance.now() + milliseconds; performance.now() < end;) {
-          await new Promise((resolve) => setTimeout(resolve, 40));
-          level = Math.max(level, window.destinationLevel());
-        }
-        return level;
-      }, milliseconds);
+      const loudest = (milliseconds) => speakerPeakOver(page, milliseconds);
       const check = (what, ok, level) => steps.push({what, ok, level});
 
       check('supported in Chromium', await page.evaluate(() => window.TindlebayMusic.unsupported() === null), '');
@@ -90,9 +59,10 @@ async function main() {
       level = await loudest(1500);
       check('plays after the first key', level > 0.01, level);
 
-      await page.evaluate(() => {
-        for (let track = 0; track < 8; ++track)
-          for (let step = 0; step < 16; ++step)
+      await page.evaluate(async () => {
+        const {tracks, steps} = await window.TindlebayMusic.sizes();
+        for (let track = 0; track < tracks; ++track)
+          for (let step = 0; step < steps; ++step)
             window.TindlebayMusic.setCell(track, step, -1);
       });
       await loudest(2500); // the last notes ring out (the pad lasts a loop)

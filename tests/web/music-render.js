@@ -15,6 +15,7 @@ const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {serve, launchChromium, watchedPage} = require('./browser.js');
+const {musicSettings} = require('./music-files.js');
 
 // The same C++ arithmetic on both sides (no fused multiply-adds, IEEE single and double
 // precision); only the C libraries' sin and tanh, used for tables and the kick, may
@@ -31,15 +32,6 @@ const byMessages = 'the chosen module with cells sent as messages';
 function fail(message) {
   console.error('music-render: ' + message);
   process.exit(1);
-}
-
-// What AudioSingleton::readPitchFile makes of a file whose eight lines each start
-// with a number: the number halved, in single precision.
-function pitchTable(text) {
-  const lines = text.split('\n').slice(0, 8);
-  if (lines.length < 8 || lines.some((line) => !/^\s*[0-9.]+/.test(line)))
-    fail('the pitch file needs eight lines that start with a number');
-  return lines.map((line) => Math.fround(Math.fround(parseFloat(line)) * 0.5));
 }
 
 function readWavFrames(file) {
@@ -80,13 +72,7 @@ async function main() {
     const cells = [];
     fs.readFileSync(steps, 'utf8').trim().split('\n').forEach((line, track) =>
       line.trim().split(/\s+/).forEach((value, step) => cells.push(track, step, Number(value))));
-    const settings = {
-      patches: ['SeqBass.inl', 'SeqPad.inl', 'SeqHi.inl', 'SeqDuck.inl'].map(
-        (name) => fs.readFileSync(path.join(patchDir, name), 'latin1')),
-      pitches: pitchTable(fs.readFileSync(path.join(dataDir, 'pitches', pitchFile), 'utf8')),
-      seed: seed + 1,
-      cells,
-    };
+    const settings = {...musicSettings(dataDir, pitchFile), seed: seed + 1, cells};
 
     const server = await serve(site);
     const browser = await launchChromium();
@@ -97,8 +83,10 @@ async function main() {
       await page.goto(server.url, {waitUntil: 'load'});
       for (const engine of [...engines, byMessages]) {
         const encoded = await page.evaluate(async (settings, frames, byMessages) => {
-          const context = new OfflineAudioContext({numberOfChannels: 2, length: frames, sampleRate: 44100});
           const messaged = settings.engine === byMessages;
+          // At the engine's own rate, as tindlebay-render writes.
+          const {sampleRate} = await window.TindlebayMusic.sizes(messaged ? undefined : settings.engine);
+          const context = new OfflineAudioContext({numberOfChannels: 2, length: frames, sampleRate});
           const cells = settings.cells;
           if (messaged) {
             delete settings.engine; // the module music.js picks for this browser
@@ -107,7 +95,7 @@ async function main() {
             // values (-1 included) arrive as messages, each twice.
             settings.cells = cells.map((value, i) =>
               (i % 3 === 2 && cells[i - 1] > 0 ? (value === 3 ? 4 : 3) : value));
-            context.suspend(128 / 44100).then(async () => {
+            context.suspend(128 / sampleRate).then(async () => {
               for (let twice = 0; twice < 2; ++twice)
                 for (let i = 0; i < cells.length; i += 3)
                   node.port.postMessage(Int32Array.from(cells.slice(i, i + 3)));

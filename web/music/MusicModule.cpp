@@ -5,6 +5,8 @@
 //
 // Calling order (all on the worklet's audio thread): music_patch_buffer for each patch
 // and music_pitches, then music_create; afterwards music_set_cell and music_render.
+// The size functions may be called at any time, on any instance, before anything else:
+// the scripts take the engine's sizes and rate from them rather than repeating them.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <memory>
 
 #include "audio/AudioSingleton.h"
+#include "audio/WavFile.h"
 #include "util/RandomGenerator.h"
 
 namespace {
@@ -28,16 +31,25 @@ float mix[2 * maxFrames];
 
 extern "C" {
 
+/// Tracks (8) and steps (16) of the step table.
+EMSCRIPTEN_KEEPALIVE int music_track_count() { return AudioSingleton::trackCount; }
+EMSCRIPTEN_KEEPALIVE int music_step_count() { return AudioSingleton::stepCount; }
+/// Patches (4) music_patch_buffer takes, entries (8) of the pitch table.
+EMSCRIPTEN_KEEPALIVE int music_patch_count() { return int(AudioSingleton::patchFiles.size()); }
+EMSCRIPTEN_KEEPALIVE int music_pitch_count() { return AudioSingleton::pitchCount; }
+/// Frames per second (44100) of everything music_render gives.
+EMSCRIPTEN_KEEPALIVE int music_sample_rate() { return renderSampleRate; }
+
 /// Room for the text of instrument k's patch file (0 to 3), length bytes, filled by the
 /// caller before music_create; null for a bad k or length.
 EMSCRIPTEN_KEEPALIVE char* music_patch_buffer(int k, int length) {
-    if (k < 0 || k >= 4 || length < 0)
+    if (k < 0 || k >= music_patch_count() || length < 0)
         return nullptr;
     sounds().patches[k].emplace(static_cast<std::size_t>(length), '\0');
     return sounds().patches[k]->data();
 }
 
-/// The 8 entries of the pitch table (hertz before each patch's octave factor), filled
+/// The music_pitch_count() entries of the pitch table (hertz before each patch's octave factor), filled
 /// by the caller before music_create.
 EMSCRIPTEN_KEEPALIVE float* music_pitches() { return sounds().pitches.data(); }
 

@@ -1,15 +1,15 @@
 // The music's audio worklet: runs the engine module (music-engine.wasm) on the
 // browser's audio rendering thread, so that a busy page or a slow frame never starves
-// it. music.js compiles the module on the page and hands it over, with the four patch
-// texts, the pitch table, the drums' seed and the step table, in processorOptions.
+// it. music.js compiles the module on the page and hands it over, with the patch
+// texts, the pitch table, the drums' seed and the step cells set so far, in
+// processorOptions.
 //
-// Step cells arrive as messages holding [track, step, value] triples; the latest value
-// of each cell is kept and written into the engine at the start of the next render
-// quantum. process() allocates nothing and never waits.
+// Step cells arrive as messages holding [track, step, value] triples, written into the
+// engine in order as they arrive: the worklet's messages are taken on its own thread
+// between two render quanta, so a change takes effect at the start of the next one.
+// The game knows which cells changed; only those come. process() allocates nothing
+// and never waits.
 'use strict';
-
-const trackCount = 8;
-const stepCount = 16;
 
 // The few WASI calls the module's C library links to. It prints only the patch
 // reader's messages (to the console here); it opens no file.
@@ -52,13 +52,7 @@ class TindlebayMusicProcessor extends AudioWorkletProcessor {
   constructor(options) {
     super();
     const given = options.processorOptions;
-    // Cell values wanted by the page and those the engine holds; -1 is empty.
-    this.wanted = new Int32Array(trackCount * stepCount).fill(-1);
-    this.applied = new Int32Array(trackCount * stepCount).fill(-1);
-    this.changed = false;
     this.stopped = false;
-    if (given.cells)
-      this.take(given.cells);
     // 'close' stops the music for good; 'ping' is answered with {pong: true} once every
     // earlier message has been taken (messages are taken in order).
     this.port.onmessage = (event) => {
@@ -71,6 +65,8 @@ class TindlebayMusicProcessor extends AudioWorkletProcessor {
     };
     try {
       this.start(given);
+      if (given.cells)
+        this.take(given.cells);
       this.port.postMessage({ready: true});
     } catch (error) {
       this.stopped = true;
@@ -87,29 +83,27 @@ class TindlebayMusicProcessor extends AudioWorkletProcessor {
     const engine = instance.exports;
     memory = engine.memory;
     engine._initialize();
-    for (let k = 0; k < 4; ++k) {
+    for (let k = 0; k < engine.music_patch_count(); ++k) {
       const text = given.patches[k];
       if (!text)
         continue; // that instrument keeps its default sound
       const at = engine.music_patch_buffer(k, text.length);
       new Uint8Array(memory.buffer, at, text.length).set(text);
     }
-    new Float32Array(memory.buffer, engine.music_pitches(), 8).set(given.pitches);
+    new Float32Array(memory.buffer, engine.music_pitches(), engine.music_pitch_count()).set(given.pitches);
     this.maxFrames = engine.music_create(given.seed >>> 0);
     this.engine = engine;
     // The mix is rendered into one fixed place of a memory that never grows.
     this.mix = new Float32Array(memory.buffer, engine.music_render(0), 2 * this.maxFrames);
   }
 
-  // Keeps the latest value of each cell in a list of [track, step, value] triples.
+  // Writes a list of [track, step, value] triples into the engine, in order (the
+  // engine ignores cells out of its table).
   take(triples) {
-    for (let i = 0; i + 2 < triples.length; i += 3) {
-      const track = triples[i], step = triples[i + 1];
-      if (track >= 0 && track < trackCount && step >= 0 && step < stepCount) {
-        this.wanted[track * stepCount + step] = triples[i + 2];
-        this.changed = true;
-      }
-    }
+    if (!this.engine || this.stopped || !triples || typeof triples.length !== 'number')
+      return;
+    for (let i = 0; i + 2 < triples.length; i += 3)
+      this.engine.music_set_cell(triples[i] | 0, triples[i + 1] | 0, triples[i + 2] | 0);
   }
 
   process(inputs, outputs) {
@@ -118,15 +112,6 @@ class TindlebayMusicProcessor extends AudioWorkletProcessor {
     const channels = outputs[0];
     if (!this.engine || channels.length < 2)
       return true;
-    if (this.changed) {
-      this.changed = false;
-      for (let cell = 0; cell < this.wanted.length; ++cell) {
-        if (this.wanted[cell] !== this.applied[cell]) {
-          this.engine.music_set_cell((cell / stepCount) | 0, cell % stepCount, this.wanted[cell]);
-          this.applied[cell] = this.wanted[cell];
-        }
-      }
-    }
     const left = channels[0], right = channels[1];
     for (let start = 0; start < left.length; start += this.maxFrames) {
       const frames = Math.min(this.maxFrames, left.length - start);

@@ -1,16 +1,14 @@
 // The page's side of the music: window.TindlebayMusic, which the game's web audio
 // device calls. The music itself plays in an audio worklet (music-worklet.js) running
 // the engine module (music-engine-simd.wasm, or music-engine.wasm where the browser
-// lacks WebAssembly SIMD); this side only builds it, passes the step
+// lacks WebAssembly SIMD); this side only builds it, passes the changes of the step
 // table on by messages and starts the sound on the player's first key or click, as
-// browsers ask. A plain script, loaded before the game; everything runs on the page's
+// browsers ask. The engine module says its own sizes and rate; the game says which
+// cells changed. A plain script, loaded before the game; everything runs on the page's
 // main thread.
 (function () {
   'use strict';
 
-  const trackCount = 8;
-  const stepCount = 16;
-  const sampleRate = 44100;
   const gestures = ['keydown', 'mousedown', 'pointerdown', 'touchend'];
   // Relative to this script, wherever the site is hosted.
   const scriptUrl = document.currentScript ? document.currentScript.src : window.location.href;
@@ -38,6 +36,31 @@
     return compiled.get(file);
   }
 
+  const sizesOf = new WeakMap();
+  // What a compiled engine module says of itself: {tracks, steps, patches, pitches,
+  // sampleRate}. Its size functions touch nothing else, so an instance whose system
+  // calls all throw will do.
+  function engineSizes(module) {
+    if (!sizesOf.has(module)) {
+      const imports = {};
+      for (const wanted of WebAssembly.Module.imports(module)) {
+        if (wanted.kind !== 'function')
+          continue;
+        imports[wanted.module] = imports[wanted.module] || {};
+        imports[wanted.module][wanted.name] = () => { throw new Error('music: no ' + wanted.name + ' here'); };
+      }
+      const engine = new WebAssembly.Instance(module, imports).exports;
+      sizesOf.set(module, {
+        tracks: engine.music_track_count(),
+        steps: engine.music_step_count(),
+        patches: engine.music_patch_count(),
+        pitches: engine.music_pitch_count(),
+        sampleRate: engine.music_sample_rate(),
+      });
+    }
+    return sizesOf.get(module);
+  }
+
   function patchBytes(text) {
     if (text === null || text === undefined)
       return null;
@@ -45,17 +68,21 @@
   }
 
   // A music node in context: {node, ready}, ready settling once the worklet has built
-  // its engine (rejected with the reason when it could not). settings: patches (four
-  // texts or byte arrays, null for a default sound), pitches (8 numbers), seed (the
-  // drums' noise; random when absent), cells (the step table as [track, step, value]
-  // triples), engine (the module's file name; the fastest this browser runs when
-  // absent). Also used by the tests and benchmarks with an OfflineAudioContext.
+  // its engine (rejected with the reason when it could not). settings: patches (one
+  // text or byte array per instrument, null for a default sound), pitches (a number per
+  // entry of the pitch table), seed (the drums' noise; random when absent), cells (the
+  // cells set so far as [track, step, value] triples, in order), engine (the module's
+  // file name; the fastest this browser runs when absent). Also used by the tests and
+  // benchmarks with an OfflineAudioContext.
   async function createNode(context, settings) {
     const [module] = await Promise.all([engineModule(settings.engine || engineFile()),
       context.audioWorklet.addModule(siteFile('music-worklet.js'))]);
-    const patches = [0, 1, 2, 3].map((k) => patchBytes(settings.patches ? settings.patches[k] : null));
-    const pitches = new Float32Array(8);
-    for (let i = 0; i < 8; ++i)
+    const sizes = engineSizes(module);
+    const patches = [];
+    for (let k = 0; k < sizes.patches; ++k)
+      patches.push(patchBytes(settings.patches ? settings.patches[k] : null));
+    const pitches = new Float32Array(sizes.pitches);
+    for (let i = 0; i < pitches.length; ++i)
       pitches[i] = Number(settings.pitches && settings.pitches[i]) || 0;
     const seed = settings.seed === undefined ? Math.floor(Math.random() * 4294967296) : settings.seed >>> 0;
     const node = new AudioWorkletNode(context, 'tindlebay-music', {
@@ -76,12 +103,13 @@
   }
 
   // The one music of the page.
+  let opened = false;
   let context = null;
   let node = null;
   let closed = false;
   let gestured = false;
-  // The page's step table, and the cells changed since the last message.
-  const cells = new Int32Array(trackCount * stepCount).fill(-1);
+  // The cells set and not yet sent, as [track, step, value] triples in order: the
+  // caller sends only changes, the worklet writes them as they come.
   let unsent = [];
   let flushQueued = false;
 
@@ -107,6 +135,20 @@
       context.resume().catch(() => {});
   }
 
+  function closeMusic() {
+    if (closed)
+      return;
+    closed = true;
+    unsent = [];
+    stopListening();
+    if (node) {
+      node.port.postMessage('close');
+      node.disconnect();
+    }
+    if (context)
+      context.close();
+  }
+
   window.TindlebayMusic = {
     /// null when this browser can play the music; otherwise a one-line message saying
     /// why not (the game then plays in silence).
@@ -122,57 +164,69 @@
       return null;
     },
 
-    /// Builds the music (once): {patches: [bass, pad, hi, duck texts], pitches: [8
-    /// numbers]}. Returns at once; the promise settles when the worklet plays (or
-    /// cannot). The sound starts on the first key, click or touch after this, not before.
+    /// Builds the music (once): {patches: [bass, pad, hi, duck texts], pitches: [the
+    /// pitch table]}. Returns at once; the promise settles when the worklet plays (or
+    /// cannot, which closes the music). The sound starts on the first key, click or
+    /// touch, not before.
     open(settings) {
-      if (context || closed || this.unsupported())
+      if (opened || closed)
         return Promise.resolve(null);
-      try {
-        context = new AudioContext({sampleRate});
-      } catch (error) {
-        console.error('music: no audio context at ' + sampleRate + ' Hz: ' + (error && error.message));
-        closed = true;
+      if (this.unsupported()) {
+        closeMusic(); // nothing is kept for a music that cannot play
         return Promise.resolve(null);
       }
-      // Whatever the browser's autoplay rule, nothing sounds before a gesture.
-      context.suspend();
-      context.addEventListener('statechange', () => {
-        if (gestured && context.state === 'running')
-          stopListening();
-      });
+      opened = true;
+      // Listening at once: a gesture while the engine loads still starts the sound.
       for (const type of gestures)
         window.addEventListener(type, startOnGesture, true);
-      return createNode(context, Object.assign({}, settings, {cells: []})).then(({node: created, ready}) => {
+      const file = settings.engine || engineFile();
+      return engineModule(file).then((module) => {
         if (closed)
           return null;
-        node = created;
-        node.connect(context.destination);
-        // The whole table as it stands, set before or after open().
+        const sampleRate = engineSizes(module).sampleRate;
+        try {
+          context = new AudioContext({sampleRate});
+        } catch (error) {
+          throw new Error('music: no audio context at ' + sampleRate + ' Hz: ' + (error && error.message));
+        }
+        // Whatever the browser's autoplay rule, nothing sounds before a gesture.
+        if (gestured)
+          context.resume().catch(() => {});
+        else
+          context.suspend();
+        context.addEventListener('statechange', () => {
+          if (gestured && context.state === 'running')
+            stopListening();
+        });
+        // What was set before the worklet exists goes with it.
+        const cells = unsent;
         unsent = [];
-        for (let cell = 0; cell < cells.length; ++cell)
-          unsent.push((cell / stepCount) | 0, cell % stepCount, cells[cell]);
+        return createNode(context, Object.assign({}, settings, {engine: file, cells}));
+      }).then((created) => {
+        if (!created || closed)
+          return null;
+        node = created.node;
+        node.connect(context.destination);
         flush();
-        return ready;
+        return created.ready;
       }).catch((error) => {
         console.error(String(error && error.message || error));
+        // No music after all: nothing more is kept for it.
+        closeMusic();
         return null;
       });
     },
 
-    /// Cell [track][step] now holds value (-1 empty). Sent to the worklet with the
-    /// other changes of this task; kept until the worklet exists.
+    /// Cell [track][step] now holds value (-1 empty); called for changes only. Sent to
+    /// the worklet with the other changes of this task; kept until the worklet exists.
+    /// Cells out of the engine's table are ignored there.
     setCell(track, step, value) {
-      if (closed || !Number.isInteger(track) || !Number.isInteger(step) || !Number.isInteger(value) ||
-          track < 0 || track >= trackCount || step < 0 || step >= stepCount)
+      const int32 = (number) => (number | 0) === number;
+      if (closed || !int32(track) || !int32(step) || !int32(value))
         return;
-      const cell = track * stepCount + step;
-      if (cells[cell] === value)
-        return;
-      cells[cell] = value;
-      if (!node)
-        return; // open() sends the whole table
       unsent.push(track, step, value);
+      if (!node)
+        return; // open() sends what was set before
       if (!flushQueued) {
         flushQueued = true;
         queueMicrotask(flush);
@@ -180,20 +234,12 @@
     },
 
     /// The music stops for good.
-    close() {
-      if (closed)
-        return;
-      closed = true;
-      stopListening();
-      if (node) {
-        node.port.postMessage('close');
-        node.disconnect();
-      }
-      if (context)
-        context.close();
-    },
+    close: closeMusic,
 
     /// For tests: a music node of its own in any audio context (see createNode above).
     createNode,
+    /// For tests: the sizes and rate of the engine module this browser runs (see
+    /// engineSizes above), as a promise.
+    sizes: (file) => engineModule(file || engineFile()).then(engineSizes),
   };
 })();

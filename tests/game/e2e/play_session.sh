@@ -9,6 +9,7 @@
 # game would still be running.
 set -u
 . "$(dirname "$0")/../../window_picture.sh"
+. "$(dirname "$0")/../../own_display.sh"
 game=$1
 artifacts=$2
 mkdir -p "$artifacts"
@@ -30,16 +31,8 @@ fail() {
   exit 1
 }
 
-# Our own display: Xvfb writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 +extension GLX +extension RANDR -nolisten tcp -noreset \
-  3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+# Our own display.
+start_own_display "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 "$game" -win -w 1280 -h 720 -ns >"$work/game.log" 2>&1 &
 game_pid=$!
