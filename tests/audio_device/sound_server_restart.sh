@@ -57,11 +57,9 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 . "$(dirname "${BASH_SOURCE[0]}")/private_jack.sh"
 private_jack
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 +extension GLX +extension RANDR -nolisten tcp -noreset \
-  3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+. "$(dirname "${BASH_SOURCE[0]}")/../own_display.sh"
+start_own_display "$work" -screen 0 1280x720x24 +extension GLX +extension RANDR ||
+  fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 server_up() { jack_lsp > /dev/null 2>&1; }
 start_server() {

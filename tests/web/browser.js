@@ -48,7 +48,7 @@ function launchChromium(options = {}) {
 }
 
 /// Debian's Firefox ESR. Headless Firefox has no WebGL here, so it runs in a window on
-/// the display the caller provides (xvfb-run).
+/// the display the caller provides (tests/with_display.sh).
 function launchFirefox(options = {}) {
   return puppeteer.launch({
     browser: 'firefox',

@@ -1,5 +1,5 @@
 // The page in Debian's Firefox ESR: it loads, draws its title and reports no error.
-// Headless Firefox has no WebGL here, so it runs in a window: start it under xvfb-run.
+// Headless Firefox has no WebGL here, so it runs in a window: start it under tests/with_display.sh.
 //
 // Usage: node tests/web/firefox.js SITE_FOLDER ARTIFACT_FOLDER
 'use strict';

@@ -18,4 +18,4 @@ export NODE_PATH=$modules
 node "$here/game.js" "$site" "$native/tindlebay-text" "$artifacts/linux-title.png" "$artifacts"
 node "$here/music-render.js" "$site" "$native/tindlebay-render"
 node "$here/music-live.js" "$site" "$native"
-xvfb-run -a -s "-screen 0 1280x800x24 +extension GLX -noreset" node "$here/firefox.js" "$site" "$artifacts"
+"$here/../with_display.sh" -s "-screen 0 1280x800x24 +extension GLX" node "$here/firefox.js" "$site" "$artifacts"

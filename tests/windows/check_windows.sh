@@ -68,11 +68,9 @@ wait_for() {
 # --- display, sound and prefix -------------------------------------------------------
 
 width=1280 height=1024
-Xvfb -displayfd 3 -screen 0 ${width}x${height}x24 +extension GLX -nolisten tcp -noreset \
-  3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-wait_for 20 test -s "$scratch/display" || stop "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+. "$here/../own_display.sh"
+start_own_display "$scratch" -screen 0 ${width}x${height}x24 +extension GLX ||
+  stop "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 
 jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 256 > "$scratch/jack.log" 2>&1 &
 jack_pid=$!
