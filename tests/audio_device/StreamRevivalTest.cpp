@@ -26,10 +26,13 @@ namespace {
 const std::string stopped = "PortAudioDevice Error: Stream stopped.\n";
 const std::string restarted = "PortAudioDevice: Stream restarted.\n";
 
-class SilentReceiver : public PortAudioCallback {
+// Fills every buffer with a mark the device never writes (its own silence is 0), so a
+// buffer tells whether the receiver made it.
+class MarkingReceiver : public PortAudioCallback {
 public:
+    static constexpr float mark = 0.25f;
     void processAudio(const float*, float* output, unsigned long frames) override {
-        std::fill(output, output + 2 * frames, 0.0f);
+        std::fill(output, output + 2 * frames, mark);
     }
 };
 
@@ -92,7 +95,7 @@ protected:
 
     FakePortAudio& fake = fakePortAudio();
     PortAudioDevice::Timing timing;
-    SilentReceiver receiver;
+    MarkingReceiver receiver;
     double clockSeconds = 100.0;
     PortAudioDevice device;
 };
@@ -321,7 +324,7 @@ TEST_F(StreamRevival, ABufferAfterAStopThatGaveUpTouchesNothingFreed) {
         SCOPED_TRACE(c.name);
         resetFakePortAudio();
         timing.stopSeconds = 0.2;
-        auto owned = std::make_unique<SilentReceiver>();
+        auto owned = std::make_unique<MarkingReceiver>();
         auto stopping = std::make_unique<PortAudioDevice>();
         stopping->setTiming(timing);
         stopping->setCallback(owned.get());
