@@ -29,7 +29,7 @@ void drawTextBlock(Drawer& drawer, const std::string& text, int font, float top)
 } // namespace
 
 TextAdventure::TextAdventure(Application* application)
-    : GameState(application), model(AudioSingleton::instance()) {
+    : GameState(application), model(steps) {
     model.begin();
     // Last, so the engine never calls into a half-built adventure.
     AudioSingleton::instance().setCallback(this);
