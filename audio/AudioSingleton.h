@@ -10,7 +10,6 @@
 #include "audio/PolyphonicSynth.h"
 #include "audio/SequencerCursor.h"
 #include "audio/Synthesizer.h"
-#include "game/StepWriter.h"
 
 /// The process-wide audio engine: turns the 8 x 16 step table into samples at a fixed
 /// 44100 frames per second, whatever rate the device runs at.
@@ -26,9 +25,10 @@
 /// nothing, takes no lock, does no I/O and never waits. setStep, clearSteps and
 /// setCallback run on the main thread; each cell is a relaxed atomic and the listener
 /// an atomic pointer, so a change takes effect at the next step that reads it.
-class AudioSingleton : public SequencerCursor::Callback, public StepWriter {
+class AudioSingleton : public SequencerCursor::Callback {
 public:
-    // trackCount (8) and stepCount (16) come with StepWriter.
+    static constexpr int trackCount = 8;
+    static constexpr int stepCount = 16;
     static constexpr int pitchCount = 8;
     /// The patch files in synthPatches/ of instruments 0 to 3.
     static constexpr std::array<const char*, 4> patchFiles{"SeqBass.inl", "SeqPad.inl", "SeqHi.inl", "SeqDuck.inl"};
@@ -90,11 +90,11 @@ public:
 
     /// Sets cell [track][step] to value, or to -1 when it already holds value.
     /// Out-of-range track or step is ignored. Main thread.
-    void setStep(int track, int step, int value) override;
+    void setStep(int track, int step, int value);
     /// Current value of a cell (-1 when out of range).
-    int step(int track, int step) const override;
+    int step(int track, int step) const;
     /// Sets all 128 cells to -1. Main thread.
-    void clearSteps() override;
+    void clearSteps();
     /// Registers the loop listener (not owned); null unregisters. Main thread. When it
     /// returns, the previous listener is no longer being called, so a listener may
     /// unregister in its destructor and be deleted.

@@ -336,7 +336,7 @@ void PortAudioDevice::stop() {
     job->requestQuit();
     if (!finishWithin(job)) {
         // The helper may still open a stream before it sees the request.
-        link->disconnect();
+        letGoOfLink();
         std::cout << "PortAudioDevice Error: Stream did not stop." << std::endl;
         return;
     }
@@ -416,9 +416,16 @@ void PortAudioDevice::closeWithin(PaStream* closing, bool dead) {
         return;
     }
     // The receiver may go away once stop returns: buffers from now on are silence.
-    link->disconnect();
+    letGoOfLink();
     std::cout << "PortAudioDevice Error: Stream did not stop." << std::endl;
     job = closer;
+}
+
+void PortAudioDevice::letGoOfLink() {
+    link->disconnect();
+    // For good: a later setCallback must not join the hung stream to a new receiver.
+    // The helper still holding the stream keeps the link alive; start makes a new one.
+    link.reset();
 }
 
 bool PortAudioDevice::finishWithin(const std::shared_ptr<Job>& waited) {

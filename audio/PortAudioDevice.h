@@ -33,7 +33,8 @@
 /// that the device owns and shares with the helper threads that may still hold a
 /// stream. Before stop() gives up on a stream it clears the link's receiver (and waits
 /// for a buffer in progress), so the receiver, and the device itself, may be destroyed
-/// as soon as stop() returns; a late buffer gets silence.
+/// as soon as stop() returns; a late buffer gets silence. That is final: the device
+/// lets go of that link, so a receiver set afterwards never reaches the old stream.
 class PortAudioDevice {
 public:
     /// Seconds, read on the main thread.
@@ -113,6 +114,9 @@ private:
     void closeWithin(PaStream* closing, bool dead);
     // Waits for job within Timing::stopSeconds; false (the job left running) if not.
     bool finishWithin(const std::shared_ptr<Job>& job);
+    // After a stop that gave up: no buffer reaches a receiver any more, whatever
+    // setCallback is given later.
+    void letGoOfLink();
 
     PaStream* stream = nullptr;
     PortAudioCallback* callback = nullptr;

@@ -2,9 +2,9 @@
 
 /// What the adventure and its front ends need of the music: single cells of the step
 /// table, written and read by track (0 to 7) and step (0 to 15), with the engine's
-/// toggling set. The engine (AudioSingleton) implements it; the tests of the adventure
-/// and of the terminal session, and the fuzzer, give a plain table instead, so they
-/// run with no engine, patch files or sound library.
+/// toggling set. The engine stands behind it through EngineSteps; the tests of the
+/// adventure and of the terminal session, and the fuzzer, give a plain table instead,
+/// so they run with no engine, patch files or sound library.
 class StepWriter {
 public:
     static constexpr int trackCount = 8;

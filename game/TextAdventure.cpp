@@ -31,7 +31,7 @@ unsigned long adventuresBegun = 0;
 } // namespace
 
 TextAdventure::TextAdventure(Application* application)
-    : GameState(application), model(AudioSingleton::instance()), number(++adventuresBegun) {
+    : GameState(application), model(steps), number(++adventuresBegun) {
     model.begin();
     // Last, so the engine never calls into a half-built adventure.
     AudioSingleton::instance().setCallback(this);

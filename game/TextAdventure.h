@@ -5,6 +5,7 @@
 #include "app/GameState.h"
 #include "audio/AudioSingleton.h"
 #include "game/AdventureModel.h"
+#include "game/EngineSteps.h"
 
 /// The adventure screen: holds a world of 16 x 8 rooms whose items are the notes of
 /// the four melodic tracks, shows the room, the inventory, the answer to the last
@@ -52,6 +53,8 @@ public:
     static char typedCharacter(int keySymbol) { return AdventureModel::typedCharacter(keySymbol); }
 
 private:
+    // Before the model, which writes through it.
+    EngineSteps steps{AudioSingleton::instance()};
     AdventureModel model;
     /// Frames left in the underscore's cycle: hidden at 0-15, shown at 16-30.
     int cursorBlink = 0;

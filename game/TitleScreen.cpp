@@ -4,6 +4,7 @@
 
 #include "audio/AudioSingleton.h"
 #include "game/AdventureModel.h"
+#include "game/EngineSteps.h"
 #include "game/ScreenBackdrop.h"
 #include "graphics/BuiltinImages.h"
 #include "graphics/Drawer.h"
@@ -25,7 +26,8 @@ TitleTextures& textures() {
 
 TitleScreen::TitleScreen(Application* application) : GameState(application) {
     // Every adventure starts from an empty table, and the title stays quiet.
-    AdventureModel::silenceItems(AudioSingleton::instance());
+    EngineSteps steps(AudioSingleton::instance());
+    AdventureModel::silenceItems(steps);
 }
 
 TitleScreen::~TitleScreen() = default;

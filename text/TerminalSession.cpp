@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ostream>
 
+#include "game/AdventureText.h"
+
 void TerminalSession::begin() { startAdventure(); }
 
 void TerminalSession::startAdventure() {
@@ -53,28 +55,6 @@ bool TerminalSession::handleLine(const std::string& line) {
 void TerminalSession::printAdventure() {
     out << adventureText(model->getRoomDescription(), model->getInventoryText(), model->getResponseText())
         << std::flush;
-}
-
-namespace {
-
-void appendLine(std::string& text, const std::string& line) {
-    text += line;
-    // "time" answers with its own line break.
-    if (line.empty() || line.back() != '\n')
-        text += '\n';
-}
-
-} // namespace
-
-std::string TerminalSession::adventureText(const std::string& room, const std::string& inventory,
-                                           const std::string& answer) {
-    std::string text;
-    appendLine(text, room);
-    appendLine(text, inventory);
-    if (!answer.empty())
-        appendLine(text, answer);
-    text += '\n';
-    return text;
 }
 
 StepTable TerminalSession::loopToKeep() const { return model ? stepTableOf(steps) : lastLoop; }

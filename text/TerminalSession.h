@@ -12,10 +12,9 @@
 /// of its input, apart from reading it. Plain lines only, so a screen reader speaks
 /// each new line once.
 ///
-/// At the start of an adventure and after every command it prints the room text, the
-/// inventory text and the answer when there is one (each exactly as the adventure
-/// screen shows it, ended by a line break unless it ends with one), then an empty
-/// line. A leaving word ends the adventure as on the screen (the step table is
+/// At the start of an adventure and after every command it prints adventureText (the
+/// room, the inventory and the answer as the adventure screen shows them, then an
+/// empty line). A leaving word ends the adventure as on the screen (the step table is
 /// emptied, as the title screen does) and prints overLine and an empty line; then an
 /// empty line starts a new adventure with a new layout and "quit" ends the program.
 ///
@@ -41,12 +40,6 @@ public:
     /// spacing that a listener cannot hear does not change a command, so "go  east"
     /// and "go east " mean "go east" here (on the game's screen they do not).
     static std::string commandOf(std::string line);
-
-    /// What is printed at the start of an adventure and after every command: the
-    /// room, the inventory and the answer when there is one, each ended by a line
-    /// break unless it ends with one, then an empty line.
-    static std::string adventureText(const std::string& room, const std::string& inventory,
-                                     const std::string& answer);
 
     /// The current adventure, or null while none is being played.
     AdventureModel* adventure() { return model ? &*model : nullptr; }

@@ -10,6 +10,7 @@
 #include "audio/PortAudioDevice.h"
 #include "audio/SequencerCursor.h"
 #include "audio/WavFile.h"
+#include "game/EngineSteps.h"
 #include "game/StepTable.h"
 #include "text/DescriptorOutput.h"
 #include "text/LineReader.h"
@@ -83,7 +84,8 @@ void readCommands(TerminalSession& session, DescriptorOutput& out, PortAudioDevi
 bool keepLoop(const FileReplacement& wav, const std::string& dataDirectory,
               const std::array<float, AudioSingleton::pitchCount>& pitches, const StepTable& loop, std::string& error) {
     AudioSingleton replay(dataDirectory, pitches);
-    writeStepTable(replay, loop);
+    EngineSteps steps(replay);
+    writeStepTable(steps, loop);
     return writeWavFile(
         wav, [&](float* buffer, int count) { replay.process(buffer, count); }, SequencerCursor::framesOfPasses(2), {512},
         error);
@@ -132,7 +134,8 @@ int main(int argc, char** argv) {
 
     // A stop signal, a closed output and the end of input all end the session here,
     // and the music is kept in each case.
-    TerminalSession session(engine, out);
+    EngineSteps steps(engine);
+    TerminalSession session(steps, out);
     session.begin();
     readCommands(session, out, device, options.echo);
     const StepTable loop = session.loopToKeep();

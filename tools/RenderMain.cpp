@@ -4,6 +4,7 @@
 
 #include "audio/AudioSingleton.h"
 #include "audio/WavFile.h"
+#include "game/EngineSteps.h"
 #include "game/StepTable.h"
 #include "tools/OfflineRender.h"
 #include "util/ArgumentValues.h"
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
         RandomGenerator::instance().setState(*options.seed);
     AudioSingleton::setDataDirectory(dataDirectory);
     AudioSingleton& engine = AudioSingleton::instance();
-    writeStepTable(engine, table);
+    EngineSteps steps(engine);
+    writeStepTable(steps, table);
 
     if (!writeWavFile(
             out, [&](float* buffer, int frames) { engine.process(buffer, frames); }, options.frames,

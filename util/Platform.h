@@ -9,10 +9,13 @@
 
 /// The operating-system calls the game needs, behind one small interface.
 ///
-/// util/PlatformPosix.cpp (Linux) and util/PlatformWindows.cpp (Windows) implement it;
-/// the build compiles exactly one of them. Everything above this layer is the same on
-/// both systems. Paths are UTF-8 strings; the Windows side converts them to and from
-/// the system's wide strings, so a user name outside the ANSI code page still works.
+/// util/PlatformWindows.cpp implements it on Windows, util/PlatformLinux.cpp on Linux
+/// and util/PlatformWeb.cpp in a browser page; the last two share the POSIX calls of
+/// util/PlatformPosix.cpp (emscripten's C library is a POSIX one over the page's
+/// in-memory file system). The build compiles one system's side. Everything above this
+/// layer is the same on every system. Paths are UTF-8 strings; the Windows side
+/// converts them to and from the system's wide strings, so a user name outside the
+/// ANSI code page still works.
 /// Main thread only unless said otherwise.
 namespace platform {
 
@@ -44,20 +47,21 @@ bool createDirectory(const std::string& path);
 bool forEachEntry(const std::string& folder, const std::function<bool(const std::string& name)>& visit);
 
 /// Full path of the running executable (symlinks resolved on Linux); empty when it
-/// cannot be obtained.
+/// cannot be obtained, and always in a browser, whose data lies at the root of the
+/// page's file system.
 std::string executablePath();
 
 /// The user's roaming application-data folder, which the settings folder lives in:
 /// on Windows the shell's CSIDL_APPDATA folder, asked for without creating it; on
 /// Linux $XDG_CONFIG_HOME, else $HOME/.config (created when missing: on Windows that
 /// folder always exists, on a fresh Linux account it may not). Empty when the
-/// system cannot name one.
+/// system cannot name one, and always in a browser, which keeps no settings file.
 std::optional<std::string> applicationDataFolder();
 
 /// The folders tried for fonts before the game's own fonts/ folder, in order.
 /// Windows: %SystemDrive%\Windows\Fonts (the Windows folder's Fonts when SystemDrive
 /// is not set). Linux: $XDG_DATA_HOME/fonts (else ~/.local/share/fonts), ~/.fonts,
-/// /usr/local/share/fonts and /usr/share/fonts/truetype.
+/// /usr/local/share/fonts and /usr/share/fonts/truetype. None in a browser.
 std::vector<std::string> systemFontDirectories();
 
 /// Opens an existing file for reading bytes; null when it cannot be opened.
@@ -77,7 +81,8 @@ void setEnvironment(const char* name, const char* value, bool overwrite);
 
 /// The SDL video driver used unless the player names one in SDL_VIDEODRIVER: "x11"
 /// on Linux (without a display SDL 1.2 would draw into the terminal instead); empty
-/// on Windows, whose SDL default is the right one.
+/// on Windows and in a browser, whose SDL default is the right one (in a browser the
+/// page's canvas).
 std::string videoDriver();
 
 /// Makes standard output and standard error write "\n" as it is (Windows' C library

@@ -1,21 +1,16 @@
-// The platform layer on Linux (and other POSIX systems).
+// The platform layer's POSIX calls: what Linux and the browser share (emscripten's C
+// library is a POSIX one over the page's in-memory file system). The rest is in
+// PlatformLinux.cpp or PlatformWeb.cpp.
 #include "util/Platform.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace platform {
-
-namespace {
-
-std::string joined(const std::string& folder, const std::string& name) { return folder + "/" + name; }
-
-} // namespace
 
 char pathSeparator() { return '/'; }
 
@@ -44,45 +39,6 @@ bool forEachEntry(const std::string& folder, const std::function<bool(const std:
     return true;
 }
 
-std::string executablePath() {
-    char buffer[4096];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (length <= 0)
-        return std::string();
-    return std::string(buffer, static_cast<size_t>(length));
-}
-
-std::optional<std::string> applicationDataFolder() {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base;
-    if (configHome && *configHome)
-        base = configHome;
-    else if (home && *home)
-        base = joined(home, ".config");
-    else
-        return std::nullopt;
-    // A fresh account may have no config folder yet; the settings folder needs it.
-    if (!pathStatus(base).found())
-        createDirectory(base);
-    return base;
-}
-
-std::vector<std::string> systemFontDirectories() {
-    std::vector<std::string> folders;
-    const char* home = std::getenv("HOME");
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && *dataHome)
-        folders.push_back(joined(dataHome, "fonts"));
-    else if (home && *home)
-        folders.push_back(joined(joined(joined(home, ".local"), "share"), "fonts"));
-    if (home && *home)
-        folders.push_back(joined(home, ".fonts"));
-    folders.push_back("/usr/local/share/fonts");
-    folders.push_back("/usr/share/fonts/truetype");
-    return folders;
-}
-
 std::FILE* openForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
 
 std::FILE* createNewFile(const std::string& path) { return std::fopen(path.c_str(), "wbx"); }
@@ -90,9 +46,5 @@ std::FILE* createNewFile(const std::string& path) { return std::fopen(path.c_str
 bool localTime(std::time_t moment, std::tm& local) { return localtime_r(&moment, &local) != nullptr; }
 
 void setEnvironment(const char* name, const char* value, bool overwrite) { setenv(name, value, overwrite ? 1 : 0); }
-
-std::string videoDriver() { return "x11"; }
-
-void keepLineEndsAsWritten() {}
 
 } // namespace platform

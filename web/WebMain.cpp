@@ -12,9 +12,9 @@
 
 #include "app/Application.h"
 #include "app/FatalError.h"
+#include "game/AdventureText.h"
 #include "game/GameStates.h"
 #include "game/TextAdventure.h"
-#include "text/TerminalSession.h"
 #include "util/RandomGenerator.h"
 
 namespace {
@@ -78,7 +78,7 @@ void announceState() {
     page.adventure = adventure->adventureNumber();
     page.announced = true;
     page.commands = adventure->commandsRun();
-    const std::string text = TerminalSession::adventureText(
+    const std::string text = adventureText(
         adventure->getRoomDescription(), adventure->getInventoryText(), adventure->getResponseText());
     pageAnnounce(text.c_str());
 }

@@ -26,10 +26,13 @@ namespace {
 const std::string stopped = "PortAudioDevice Error: Stream stopped.\n";
 const std::string restarted = "PortAudioDevice: Stream restarted.\n";
 
-class SilentReceiver : public PortAudioCallback {
+// Fills every buffer with a mark the device never writes (its own silence is 0), so a
+// buffer tells whether the receiver made it.
+class MarkingReceiver : public PortAudioCallback {
 public:
+    static constexpr float mark = 0.25f;
     void processAudio(const float*, float* output, unsigned long frames) override {
-        std::fill(output, output + 2 * frames, 0.0f);
+        std::fill(output, output + 2 * frames, mark);
     }
 };
 
@@ -92,7 +95,7 @@ protected:
 
     FakePortAudio& fake = fakePortAudio();
     PortAudioDevice::Timing timing;
-    SilentReceiver receiver;
+    MarkingReceiver receiver;
     double clockSeconds = 100.0;
     PortAudioDevice device;
 };
@@ -309,38 +312,47 @@ TEST_F(StreamRevival, StopGivesUpOnAHangingStreamAndTheNextStartWaitsForIt) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// The two ways a stop gives up on a stream that will not let go.
+struct GiveUpCase {
+    const char* name;
+    bool reviving; // the stop finds the helper bringing the sound back
+};
+constexpr GiveUpCase giveUpCases[] = {{"a hanging stop", false}, {"a hanging revival", true}};
+
+// Starts device on receiver and stops it with PortAudio hanging, so that the stop gives
+// up and leaves the stream to a helper; the stream's callback and user data stay in fake.
+void stopGivingUp(PortAudioDevice& device, PortAudioCallback& receiver, const GiveUpCase& c, FakePortAudio& fake) {
+    device.setCallback(&receiver);
+    device.setChannels(0, 2);
+    device.setAudioApi("ALSA");
+    ASSERT_TRUE(device.start());
+    if (c.reviving) {
+        // The stream dies; its abort hangs in the helper, which keeps the link.
+        fake.activeResult = 0;
+        fake.hangs = true;
+        testing::internal::CaptureStdout();
+        device.update();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), stopped);
+    } else {
+        fake.hangs = true;
+    }
+    testing::internal::CaptureStdout();
+    device.stop();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PortAudioDevice Error: Stream did not stop.\n");
+}
+
 // A stream that outlives its stop may still ask for buffers; tindlebay-text destroys
 // the receiver right after the device, and the game's engine is a static gone at exit.
 // The late buffers must touch neither (AddressSanitizer reports any use after free).
 TEST_F(StreamRevival, ABufferAfterAStopThatGaveUpTouchesNothingFreed) {
-    struct Case {
-        const char* name;
-        bool reviving; // the stop finds the helper bringing the sound back
-    };
-    for (const Case c : {Case{"a hanging stop", false}, Case{"a hanging revival", true}}) {
+    for (const GiveUpCase& c : giveUpCases) {
         SCOPED_TRACE(c.name);
         resetFakePortAudio();
         timing.stopSeconds = 0.2;
-        auto owned = std::make_unique<SilentReceiver>();
+        auto owned = std::make_unique<MarkingReceiver>();
         auto stopping = std::make_unique<PortAudioDevice>();
         stopping->setTiming(timing);
-        stopping->setCallback(owned.get());
-        stopping->setChannels(0, 2);
-        stopping->setAudioApi("ALSA");
-        ASSERT_TRUE(stopping->start());
-        if (c.reviving) {
-            // The stream dies; its abort hangs in the helper, which keeps the link.
-            fake.activeResult = 0;
-            fake.hangs = true;
-            testing::internal::CaptureStdout();
-            stopping->update();
-            EXPECT_EQ(testing::internal::GetCapturedStdout(), stopped);
-        } else {
-            fake.hangs = true;
-        }
-        testing::internal::CaptureStdout();
-        stopping->stop();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "PortAudioDevice Error: Stream did not stop.\n");
+        stopGivingUp(*stopping, *owned, c, fake);
         PaStreamCallback* callback = fake.callback;
         void* userData = fake.userData;
         stopping.reset();
@@ -351,6 +363,28 @@ TEST_F(StreamRevival, ABufferAfterAStopThatGaveUpTouchesNothingFreed) {
         EXPECT_THAT(out, Each(0.0f)) << "silence, not the freed receiver";
 
         // The stream closes in the end; its helper lets go of the link only then.
+        releaseHang();
+        ASSERT_TRUE(waitFor([] { return callsSnapshot().back() == "Pa_Terminate"; }));
+    }
+}
+
+// The stream a stop gave up on may be hung for good, and its late buffers must never
+// reach a receiver that may be gone by then: one set after the stop included.
+TEST_F(StreamRevival, AReceiverSetAfterAStopThatGaveUpNeverHearsItsStream) {
+    for (const GiveUpCase& c : giveUpCases) {
+        SCOPED_TRACE(c.name);
+        resetFakePortAudio();
+        timing.stopSeconds = 0.2;
+        PortAudioDevice stopping;
+        stopping.setTiming(timing);
+        stopGivingUp(stopping, receiver, c, fake);
+        MarkingReceiver later;
+        stopping.setCallback(&later);
+
+        float out[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+        EXPECT_EQ(fake.callback(nullptr, out, 4, nullptr, 0, fake.userData), paContinue);
+        EXPECT_THAT(out, Each(0.0f)) << "silence, not the receiver set after the stop";
+
         releaseHang();
         ASSERT_TRUE(waitFor([] { return callsSnapshot().back() == "Pa_Terminate"; }));
     }

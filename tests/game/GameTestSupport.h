@@ -14,6 +14,7 @@
 #include "app/Application.h"
 #include "app/FatalError.h"
 #include "audio/AudioSingleton.h"
+#include "game/EngineSteps.h"
 #include "game/GameStates.h"
 #include "game/TextAdventure.h"
 #include "graphics/Drawer.h"
@@ -179,6 +180,6 @@ inline TextAdventure& startAdventure(Application& application) {
 }
 
 /// Engine tracks 0 to 3 as a table like AdventureWorld::itemRows.
-inline std::array<std::array<int, 16>, 4> melodicSteps() { return melodicSteps(AudioSingleton::instance()); }
+inline std::array<std::array<int, 16>, 4> melodicSteps() { return melodicSteps(EngineSteps(AudioSingleton::instance())); }
 
-inline bool stepTableEmpty() { return stepTableEmpty(AudioSingleton::instance()); }
+inline bool stepTableEmpty() { return stepTableEmpty(EngineSteps(AudioSingleton::instance())); }

@@ -8,6 +8,7 @@
 
 #include "AdventureTestSupport.h"
 #include "game/AdventureModel.h"
+#include "game/AdventureText.h"
 #include "game/CommandInterpreter.h"
 #include "util/RandomGenerator.h"
 
@@ -285,4 +286,22 @@ TEST(AsctimeText, MatchesTheCLibrarysAsctimeWithEnglishNames) {
         asctime_r(&utc, reference);
         EXPECT_EQ(asctimeText(utc), reference);
     }
+}
+
+// What the terminal prints and the page announces: one line per part, the answer only
+// when there is one, and a part that already ends its line (the time) not doubled.
+TEST(AdventureText, EndsEachPartOnceAndLeavesAnEmptyLine) {
+    const struct {
+        const char* room;
+        const char* inventory;
+        const char* answer;
+        const char* text;
+    } cases[] = {
+        {"Room.", "You are carrying:\nnothing", "", "Room.\nYou are carrying:\nnothing\n\n"},
+        {"Room.", "Carrying.", "Hello, how are you?", "Room.\nCarrying.\nHello, how are you?\n\n"},
+        {"Room.", "Carrying.", "Wed Jun 30 21:49:08 1993\n", "Room.\nCarrying.\nWed Jun 30 21:49:08 1993\n\n"},
+        {"", "", "", "\n\n\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(adventureText(c.room, c.inventory, c.answer), c.text) << c.answer;
 }

@@ -1,7 +1,9 @@
 #!/bin/sh
 # The layering the libraries promise: the adventure's own test program loads no
 # display, GL or sound library; tindlebay-text carries none of the render tool's
-# command line; the application shell (app/ without main) includes nothing of game/.
+# command line; the application shell (app/ without main) includes nothing of game/;
+# the platform layer, the engine and the drawing include nothing of the layers above
+# them; the page's program includes nothing of the terminal front end.
 # Usage: layering.sh ADVENTURE_TESTS TINDLEBAY_TEXT SOURCE_DIR
 set -u
 adventure_tests=$1
@@ -28,6 +30,17 @@ fi
 
 if grep -n '#include "game/' "$source_dir"/app/*.h "$source_dir"/app/*.cpp | grep -v '/app/main\.cpp:'; then
     echo "the app library includes the game above"
+    status=1
+fi
+
+if grep -rnE --include='*.h' --include='*.cpp' '#include "(app|game|text|tools|web)/' \
+        "$source_dir"/util "$source_dir"/audio "$source_dir"/graphics; then
+    echo "the platform layer, engine or drawing includes a layer above it"
+    status=1
+fi
+
+if grep -nE '#include "text/|/text/' "$source_dir"/web/*.h "$source_dir"/web/*.cpp "$source_dir"/web/CMakeLists.txt; then
+    echo "the page's program includes or compiles the terminal front end"
     status=1
 fi
 exit $status

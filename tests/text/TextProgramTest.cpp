@@ -22,16 +22,26 @@
 #include "audio/AudioSingleton.h"
 #include "audio/SequencerCursor.h"
 #include "audio/WavFile.h"
+#include "game/EngineSteps.h"
 #include "tests/ProgramRun.h"
 
 namespace {
 
-/// An engine over the shipped data (copied into the build folder) built the way
-/// tindlebay-text builds its own after --seed: the generator set first, so the
-/// engine's pitch-file draw and then the first adventure follow from seed.
-std::unique_ptr<AudioSingleton> seededEngine(std::uint32_t seed) {
+/// An engine over the shipped data (copied into the build folder), owned by the view
+/// of its steps that the session writes through.
+struct EngineOfItsOwn {
+    AudioSingleton owned{TINDLEBAY_BUILD_DIR};
+};
+struct OwnEngineSteps : EngineOfItsOwn, EngineSteps {
+    OwnEngineSteps() : EngineSteps(owned) {}
+};
+
+/// That engine built the way tindlebay-text builds its own after --seed: the
+/// generator set first, so the engine's pitch-file draw and then the first adventure
+/// follow from seed.
+std::unique_ptr<StepWriter> seededEngine(std::uint32_t seed) {
     RandomGenerator::instance().setState(seed);
-    return std::make_unique<AudioSingleton>(TINDLEBAY_BUILD_DIR);
+    return std::make_unique<OwnEngineSteps>();
 }
 
 
@@ -99,7 +109,7 @@ TEST_F(TextProgram, ScriptedSessionPrintsWhatTheSessionPrintsTheSameBytesEachRun
     const std::string input = script(lines, false);  // the input ends in the second adventure
     const RunResult once = text("--seed 1234 --nosound", input);
     EXPECT_EQ(once.status, 0);
-    const std::unique_ptr<AudioSingleton> engine = seededEngine(1234);
+    const std::unique_ptr<StepWriter> engine = seededEngine(1234);
     EXPECT_EQ(once.output, transcriptOf(*engine, lines)) << "the in-process session checks every step";
     EXPECT_NE(once.output.find(TerminalSession::overLine), std::string::npos);
     EXPECT_EQ(once.output.find("> "), std::string::npos) << "no prompt when the input is not a terminal";
@@ -110,7 +120,7 @@ TEST_F(TextProgram, ScriptedSessionPrintsWhatTheSessionPrintsTheSameBytesEachRun
 }
 
 TEST_F(TextProgram, EndOfInputEndsAtOnceAndQuitEndsAfterAnAdventure) {
-    const std::unique_ptr<AudioSingleton> engine = seededEngine(9);
+    const std::unique_ptr<StepWriter> engine = seededEngine(9);
     const std::string expected = transcriptOf(*engine, {"go north", "exit"});
     for (const auto& [lines, endLast] : std::vector<std::pair<std::vector<std::string>, bool>>{
              {{"go north", "exit"}, true},
@@ -164,7 +174,7 @@ TEST_F(TextProgram, KeptMusicIsTheFinalLayoutAsTheRenderToolPlaysIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The final layout, from the same session in-process.
-        const std::unique_ptr<AudioSingleton> engine = seededEngine(4321);
+        const std::unique_ptr<StepWriter> engine = seededEngine(4321);
         std::ostringstream ignored;
         TerminalSession session(*engine, ignored);
         session.begin();
@@ -291,7 +301,7 @@ TEST_F(TextProgram, EchoWritesEachCommandAsReadWhenTheInputIsNoTerminal) {
     const std::vector<std::string> lines = {"go north", "TAKE  the duck\r", "", "xyzzy", "exit", "quit"};
     std::string expected;
     {
-        const std::unique_ptr<AudioSingleton> engine = seededEngine(7);
+        const std::unique_ptr<StepWriter> engine = seededEngine(7);
         std::ostringstream out;
         TerminalSession session(*engine, out);
         session.begin();
