@@ -7,6 +7,7 @@
 # build folders or CI jobs share it and may run at once, so an entry is only ever made
 # while its lock is held: a second run on the same entry waits, then finds it built.
 
+# shellcheck disable=SC2034 # for the sourcing script
 cache_base=${TINDLEBAY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tindlebay}
 
 # build_into_cache [--marker NAME] ENTRY WHAT STEP [ARGUMENTS...]
@@ -23,6 +24,7 @@ build_into_cache() {
   if [ "$1" = --marker ]; then cache_marker=$2; shift 2; fi
   local cache_entry=$1 cache_what=$2 cache_lock cache_status cache_errexit=0
   shift 2
+  # shellcheck disable=SC2034 # for the caller
   cache_built=0
   mkdir -p "$(dirname "$cache_entry")"
   exec {cache_lock}> "$cache_entry.lock"

@@ -19,5 +19,6 @@ install_packages() {
   cd "$cache"
   npm ci --no-audit --no-fund --ignore-scripts
 }
+# .done: the mark these entries have always had, so the ones made before stay in use.
 build_into_cache --marker .done "$cache" "the browser tests' npm packages" install_packages
 echo "$cache"

@@ -38,8 +38,7 @@ SCRIPT
 run() { bash "$tmp/run.sh" "$1" "$2" "$3" "$tmp" "$repo"; }
 # wait_for COMMAND...: up to ten seconds.
 wait_for() {
-  local i
-  for i in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
   return 1
 }
 
