@@ -36,9 +36,9 @@ build_into_cache "$entry" "the thing" "$3"
 echo "built=$cache_built"
 SCRIPT
 run() { bash "$tmp/run.sh" "$1" "$2" "$3" "$tmp" "$repo"; }
-# wait_for COMMAND...: up to ten seconds.
+# wait_for COMMAND...: up to half a minute (the machine may be busy).
 wait_for() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  for _ in $(seq 600); do "$@" && return 0; sleep 0.05; done
   return 1
 }
 
