@@ -15,33 +15,19 @@
 # Everything is kept in ${TINDLEBAY_CACHE:-${XDG_CACHE_HOME:-~/.cache}/tindlebay}/web-<key>,
 # the key covering the sources' sums, the patches, this recipe and emcc's version.
 set -euo pipefail
+me=build-web-deps.sh
 repo=$(cd "$(dirname "$0")/.." && pwd)
+patch_platform=web
+# shellcheck source=third-party-sources.sh
+. "$repo/scripts/third-party-sources.sh"
 
-while [ $# -gt 0 ]; do
-  case $1 in
-    --sources) export TINDLEBAY_SOURCES=${2:?--sources needs a folder}; shift 2 ;;
-    --sources=*) export TINDLEBAY_SOURCES=${1#--sources=}; shift ;;
-    *) echo "usage: build-web-deps.sh [--sources DIR]" >&2; exit 2 ;;
-  esac
-done
-
-for tool in emcc emar patch sha256sum tar; do
-  command -v "$tool" >/dev/null || { echo "build-web-deps.sh: $tool is missing (scripts/deps.sh web)" >&2; exit 1; }
-done
+take_source_options "$@"
+require_tools web emcc emar patch sha256sum tar
 # emcc runs JavaScript tools that need Debian's acorn.
 if [ -z "${NODE_PATH:-}" ]; then
   NODE_PATH=$(dpkg -L node-acorn 2>/dev/null | sed -n 's|/acorn/package.json$||p' | head -n 1)
   export NODE_PATH
 fi
-
-base=${TINDLEBAY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tindlebay}
-mkdir -p "$base"
-
-# --- sources -------------------------------------------------------------------------
-
-patch_platform=web
-# shellcheck source=third-party-sources.sh
-. "$repo/scripts/third-party-sources.sh"
 
 # --- recipes (run in a copy of the source; $prefix is where they install) -----------
 
@@ -84,14 +70,6 @@ build_sdl_ttf() {
   licence COPYING
 }
 
-licence() {
-  local dir=$prefix/share/licenses/$current file
-  mkdir -p "$dir"
-  for file in "$@"; do install -m 644 "$file" "$dir/"; done
-  [ -f debian/copyright ] && install -m 644 debian/copyright "$dir/copyright"
-  return 0
-}
-
 # --- the chain -----------------------------------------------------------------------
 
 freetype_tree=$(source_tree freetype)
@@ -100,34 +78,21 @@ ttf_archive=$(checked_archive sdl-ttf2.0)
 key=$( { emcc --version | head -n 1; basename "$freetype_tree"; sha256sum "$ttf_archive" | cut -d ' ' -f 1
          declare -f build_freetype build_sdl_ttf licence; patch_contents freetype; patch_contents sdl-ttf2.0; } |
        sha256sum | cut -c 1-16)
-prefix=$base/web-$key
-if [ ! -f "$prefix/.built" ]; then
-  echo "build-web-deps.sh: building FreeType and SDL_ttf into $prefix" >&2
-  rm -rf "$prefix" "$prefix.work"
-  mkdir -p "$prefix" "$prefix.work/freetype" "$prefix.work/sdl_ttf"
-  log=$prefix.log
-  set +e
-  (
-    set -e
-    current=freetype
-    cp -a "$freetype_tree/." "$prefix.work/freetype/"
-    cd "$prefix.work/freetype"
-    apply_patches freetype
-    build_freetype
-    current=sdl_ttf
-    tar -xzf "$ttf_archive" -C "$prefix.work/sdl_ttf" --strip-components=1
-    cd "$prefix.work/sdl_ttf"
-    apply_patches sdl-ttf2.0
-    build_sdl_ttf
-  ) > "$log" 2>&1
-  status=$?
-  set -e
-  if [ $status -ne 0 ]; then
-    tail -n 40 "$log" >&2
-    echo "build-web-deps.sh: failed; the whole log is $log" >&2
-    exit 1
-  fi
-  rm -rf "$prefix.work"
-  touch "$prefix/.built"
-fi
+prefix=$cache_base/web-$key
+
+# Both libraries, each in a copy of its source (in the entry's work folder).
+build_both() {
+  mkdir freetype sdl_ttf
+  current=freetype
+  cp -a "$freetype_tree/." freetype/
+  cd freetype
+  apply_patches freetype
+  build_freetype
+  current=sdl_ttf
+  cd ../sdl_ttf
+  tar -xzf "$ttf_archive" --strip-components=1
+  apply_patches sdl-ttf2.0
+  build_sdl_ttf
+}
+build_into_cache "$prefix" "FreeType and SDL_ttf" build_both
 echo "$prefix"

@@ -19,35 +19,18 @@
 # the compiler's version and the key of the library before it. A changed PortAudio patch
 # therefore rebuilds PortAudio alone, while a new zlib rebuilds everything after it.
 set -euo pipefail
+me=build-windows-deps.sh
 repo=$(cd "$(dirname "$0")/.." && pwd)
-
-while [ $# -gt 0 ]; do
-  case $1 in
-    --sources) export TINDLEBAY_SOURCES=${2:?--sources needs a folder}; shift 2 ;;
-    --sources=*) export TINDLEBAY_SOURCES=${1#--sources=}; shift ;;
-    *) echo "usage: build-windows-deps.sh [--sources DIR]" >&2; exit 2 ;;
-  esac
-done
-
-host=x86_64-w64-mingw32
-for tool in $host-gcc-posix $host-g++-posix $host-windres autoreconf libtoolize make patch; do
-  command -v "$tool" >/dev/null || { echo "build-windows-deps.sh: $tool is missing (scripts/deps.sh windows)" >&2; exit 1; }
-done
-build_triple=$(gcc -dumpmachine)
-jobs=$(nproc)
-
-base=${TINDLEBAY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tindlebay}
-root=$base/mingw64
-mkdir -p "$root"
-# One build at a time: every run works in the same work-<library> folders.
-exec 9> "$root/.lock"
-flock 9
-
-# --- sources -------------------------------------------------------------------------
-
 patch_platform=mingw
 # shellcheck source=third-party-sources.sh
 . "$repo/scripts/third-party-sources.sh"
+
+take_source_options "$@"
+host=x86_64-w64-mingw32
+require_tools windows $host-gcc-posix $host-g++-posix $host-windres autoreconf libtoolize make patch
+build_triple=$(gcc -dumpmachine)
+jobs=$(nproc)
+root=$cache_base/mingw64
 
 # --- recipes: each runs in a fresh copy of its source, with $prefix to install into ----
 
@@ -173,16 +156,6 @@ build_portaudio() {
   licence LICENSE.txt
 }
 
-# Copies a library's licence texts, and Debian's copyright file where there is one, into
-# share/licenses/<library>/ for the packages to ship.
-licence() {
-  local dir=$prefix/share/licenses/$current file
-  mkdir -p "$dir"
-  for file in "$@"; do install -m 644 "$file" "$dir/"; done
-  [ -f debian/copyright ] && install -m 644 debian/copyright "$dir/copyright"
-  return 0
-}
-
 # --- the chain -----------------------------------------------------------------------
 
 # name | source in third_party/sources.txt: a Debian tree, or a release archive | patch
@@ -198,6 +171,24 @@ libraries=(
   "sdl_ttf|archive:sdl-ttf2.0|sdl-ttf2.0|build_sdl_ttf"
   "portaudio|debian:portaudio19|portaudio19|build_portaudio"
 )
+
+# One library of the chain, in its entry's work folder: the libraries built so far, moved
+# to its prefix (their text files name the old one), then a patched copy of its source
+# built by its recipe.
+build_library() {
+  if [ -n "$previous" ]; then
+    cp -a "$previous/." "$prefix/"
+    rm -f "$prefix/.built"
+    grep -rlI --null -F "$previous" "$prefix" | xargs -0 -r sed -i "s|$previous|$prefix|g"
+  fi
+  case $origin in
+    debian:*) cp -a "$source/." . ;;
+    archive:*) tar -xzf "$source" --strip-components=1 ;;
+  esac
+  apply_patches "$patches"
+  cross_env
+  "$recipe"
+}
 
 compiler_version=$($host-gcc-posix --version | head -n 1)
 key=$(printf '%s\n' "$compiler_version" "$(declare -f cross_env configure_cross licence)" | sha256sum | cut -c 1-16)
@@ -215,44 +206,12 @@ for entry in "${libraries[@]}"; do
          sha256sum | cut -c 1-16)
   prefix=$root/$current-$key
   start=$SECONDS
-  if [ -f "$prefix/.built" ]; then
+  build_into_cache "$prefix" "$current ($shown)" build_library
+  if [ "$cache_built" = 1 ]; then
+    summary+=("$(printf '%-10s %5d s  built   %s' "$current" $((SECONDS - start)) "$shown")")
+  else
     summary+=("$(printf '%-10s %5d s  cached  %s' "$current" 0 "$shown")")
-    previous=$prefix
-    continue
   fi
-  echo "build-windows-deps.sh: building $current ($shown)" >&2
-  rm -rf "$prefix" "$root/work-$current"
-  mkdir -p "$prefix" "$root/work-$current"
-  # The libraries built so far, moved to this prefix: their text files name the old one.
-  if [ -n "$previous" ]; then
-    cp -a "$previous/." "$prefix/"
-    rm -f "$prefix/.built"
-    grep -rlI --null -F "$previous" "$prefix" | xargs -0 -r sed -i "s|$previous|$prefix|g"
-  fi
-  log=$root/work-$current.log
-  # Not the condition of an if: there, set -e would not stop the recipe at a failure.
-  set +e
-  (
-    set -e
-    case $origin in
-      debian:*) cp -a "$source/." "$root/work-$current/" ;;
-      archive:*) tar -xzf "$source" -C "$root/work-$current" --strip-components=1 ;;
-    esac
-    cd "$root/work-$current"
-    apply_patches "$patches"
-    cross_env
-    "$recipe"
-  ) > "$log" 2>&1
-  status=$?
-  set -e
-  if [ $status -ne 0 ]; then
-    tail -n 40 "$log" >&2
-    echo "build-windows-deps.sh: $current failed; the whole log is $log" >&2
-    exit 1
-  fi
-  rm -rf "$root/work-$current"
-  touch "$prefix/.built"
-  summary+=("$(printf '%-10s %5d s  built   %s' "$current" $((SECONDS - start)) "$shown")")
   previous=$prefix
 done
 
