@@ -21,13 +21,14 @@
 # (CYCLES).
 #
 # Two lanes share the two cores. The first runs the tests: the plain build's, then the
-# sanitizer builds' (each waiting for its build). The second, at a lower priority, builds
-# the sanitizer builds, then makes and checks the packages (Debian, Windows, browser) and
-# fuzzes: its work is mostly computing, while the first lane's longest tests mostly wait
-# for sound servers they kill and hold up. The tests that start a JACK server take a
-# machine-wide lock (tests/audio_device/private_jack.sh), so they never overlap, from
-# either lane. The long play, which measures how late audio callbacks are, runs alone
-# at the end. Each stage's output goes to tests/artifacts/stages/<stage>.log and is
+# sanitizer builds' (each waiting for its build). The second builds the sanitizer builds
+# and fuzzes, then makes and checks the packages (Debian, Windows, browser): its work is
+# mostly computing, while the first lane's longest tests mostly wait for sound servers
+# they kill and hold up. Its builds and fuzzing, which measure nothing, run at the idle
+# scheduling class, so they take only the time the tests leave; its checks run at a
+# lower priority. The tests that start a JACK server of one name take a machine-wide
+# lock (tests/audio_device/private_jack.sh), so they never overlap, from either lane.
+# The long play, which measures how late audio callbacks are, runs alone at the end. Each stage's output goes to tests/artifacts/stages/<stage>.log and is
 # printed when the stage ends; the times of all of them come last.
 #
 # Every compiler call goes through ccache (Debian's), kept with the other caches in
@@ -62,11 +63,18 @@ started=$(date +%s)
 
 # stage NAME FUNCTION: runs one stage with its output in its log, prints the log when
 # it ends, and marks it done (or failed) for a stage of the other lane that waits on it.
+# idle_stage NAME FUNCTION: the same at the idle scheduling class, for work that times
+# nothing (builds, fuzzing): it runs only on what the other stages leave of the cores.
+idle_stage() { STAGE_CLASS=idle stage "$@"; }
 stage() {
   local name=$1 status=0 start=$SECONDS
   shift
   printf '%s: %s started (at %d s)\n' "$(date +%T)" "$name" $(($(date +%s) - started))
-  ( set -euo pipefail; "$@" ) > "$stages/$name.log" 2>&1 || status=$?
+  (
+    set -euo pipefail
+    [ "${STAGE_CLASS:-}" = idle ] && chrt --idle -p 0 $BASHPID > /dev/null
+    "$@"
+  ) > "$stages/$name.log" 2>&1 || status=$?
   {
     flock 9
     printf '\n=== %s (%d s, %s) ===\n' "$name" $((SECONDS - start)) \
@@ -179,12 +187,12 @@ fuzzing() { scripts/fuzz.sh; }
 stage plain-build plain_build
 
 computing_lane() {
-  stage asan-build asan_build &&
-    stage tsan-build tsan_build &&
+  idle_stage asan-build asan_build &&
+    idle_stage tsan-build tsan_build &&
+    idle_stage fuzzing fuzzing &&
     stage debian-package debian_package &&
     stage windows windows &&
-    stage browser browser &&
-    stage fuzzing fuzzing || { touch "$stages/lane.failed"; return 1; }
+    stage browser browser || { touch "$stages/lane.failed"; return 1; }
 }
 # A session of its own, so that a failure of the other lane stops all of it at once.
 setsid nice -n 10 bash -c "$(declare -f); $(declare -p jobs stages started repo); computing_lane" &
