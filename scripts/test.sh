@@ -22,7 +22,8 @@
 #
 # Two lanes share the two cores. The first runs the tests: the plain build's, then the
 # sanitizer builds' (each waiting for its build). The second builds the sanitizer builds
-# and fuzzes, then makes and checks the packages (Debian, Windows, browser): its work is
+# and fuzzes, then makes and checks the packages (Debian, Windows, browser) and runs the
+# plain build's test programs in shuffled orders: its work is
 # mostly computing, while the first lane's longest tests mostly wait for sound servers
 # they kill and hold up. Its builds and fuzzing, which measure nothing, run at the idle
 # scheduling class, so they take only the time the tests leave; its checks run at a
@@ -111,7 +112,11 @@ plain_tests() {
 }
 # Every test program whole and in two shuffled orders, each run with a fresh HOME: no
 # test may pass only because another ran before it.
-shuffled_runs() { headless tests/shuffled_runs.sh build 2; }
+# Not beside the plain tests: some tests of a program use a fixed file in the build folder.
+shuffled_runs() {
+  after plain-tests
+  headless tests/shuffled_runs.sh build 2
+}
 # Alone, after everything else: it measures how late audio callbacks are.
 long_play() { headless ctest --test-dir build --output-on-failure -R '^longplay\.ShortRandomPlay$'; }
 
@@ -192,6 +197,7 @@ computing_lane() {
     idle_stage fuzzing fuzzing &&
     stage debian-package debian_package &&
     stage windows windows &&
+    stage shuffled-runs shuffled_runs &&
     stage browser browser || { touch "$stages/lane.failed"; return 1; }
 }
 # A session of its own, so that a failure of the other lane stops all of it at once.
@@ -201,7 +207,6 @@ trap 'kill -- -$computing_pid 2>/dev/null || true' EXIT
 
 testing_status=0
 stage plain-tests plain_tests &&
-  stage shuffled-runs shuffled_runs &&
   stage asan-tests asan_tests &&
   stage tsan-tests tsan_tests || testing_status=$?
 # A failure here need not wait for the other lane's remaining packages.
