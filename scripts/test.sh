@@ -23,7 +23,8 @@
 # Two lanes share the two cores. The first runs the tests: the plain build's, then the
 # sanitizer builds' (each waiting for its build). The second builds the sanitizer builds
 # and fuzzes, then makes and checks the packages (Debian, Windows, browser) and runs the
-# plain build's test programs in shuffled orders: its work is
+# plain build's test programs in shuffled orders (these last two go to whichever lane is
+# free first): its work is
 # mostly computing, while the first lane's longest tests mostly wait for sound servers
 # they kill and hold up. Its builds and fuzzing, which measure nothing, run at the idle
 # scheduling class, so they take only the time the tests leave; its checks run at a
@@ -52,6 +53,9 @@ cache=${TINDLEBAY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tindlebay}
 # plain, package, Windows, web, sanitizer and fuzzing builds. Paths under the checkout
 # are taken relative to it, so a clone elsewhere finds the same entries.
 export CCACHE_DIR=$cache/ccache CCACHE_BASEDIR=$repo CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=5G
+# Debian's flags map the checkout's path to "." in what they compile: the object is the
+# same wherever the checkout is, so the mapping is left out of the cache's key.
+export CCACHE_IGNOREOPTIONS='-ffile-prefix-map=*'
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 mkdir -p "$CCACHE_DIR"
 ccache --zero-stats > /dev/null
@@ -89,6 +93,15 @@ stage() {
     return $status
   fi
   touch "$stages/$name.done"
+}
+# floating: the stages either lane may run, taken in this order by whichever lane comes
+# to them first, so that neither lane waits long for the other at the end.
+floating() {
+  local name
+  for name in browser shuffled-runs; do
+    mkdir "$stages/$name.taken" 2>/dev/null || continue
+    stage "$name" "${name//-/_}" || return 1
+  done
 }
 # after NAME: waits until the other lane's stage NAME has passed; fails if it failed.
 after() {
@@ -197,8 +210,7 @@ computing_lane() {
     idle_stage fuzzing fuzzing &&
     stage debian-package debian_package &&
     stage windows windows &&
-    stage shuffled-runs shuffled_runs &&
-    stage browser browser || { touch "$stages/lane.failed"; return 1; }
+    floating || { touch "$stages/lane.failed"; return 1; }
 }
 # A session of its own, so that a failure of the other lane stops all of it at once.
 setsid nice -n 10 bash -c "$(declare -f); $(declare -p jobs stages started repo); computing_lane" &
@@ -208,7 +220,8 @@ trap 'kill -- -$computing_pid 2>/dev/null || true' EXIT
 testing_status=0
 stage plain-tests plain_tests &&
   stage asan-tests asan_tests &&
-  stage tsan-tests tsan_tests || testing_status=$?
+  stage tsan-tests tsan_tests &&
+  floating || testing_status=$?
 # A failure here need not wait for the other lane's remaining packages.
 [ $testing_status -ne 0 ] && kill -- -$computing_pid 2>/dev/null
 computing_status=0
