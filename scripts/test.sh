@@ -53,9 +53,6 @@ cache=${TINDLEBAY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tindlebay}
 # plain, package, Windows, web, sanitizer and fuzzing builds. Paths under the checkout
 # are taken relative to it, so a clone elsewhere finds the same entries.
 export CCACHE_DIR=$cache/ccache CCACHE_BASEDIR=$repo CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=5G
-# Debian's flags map the checkout's path to "." in what they compile: the object is the
-# same wherever the checkout is, so the mapping is left out of the cache's key.
-export CCACHE_IGNOREOPTIONS='-ffile-prefix-map=*'
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 mkdir -p "$CCACHE_DIR"
 ccache --zero-stats > /dev/null
@@ -164,7 +161,10 @@ asan_build() {
     -DTINDLEBAY_BUILD_TESTS=ON -DTINDLEBAY_BUILD_BENCHMARKS=OFF
   cmake --build build-asan -j "$jobs"
 }
-# Two passes. The test programs run with leak detection; Mesa's software driver is
+# Two passes. The test programs run with leak detection, each once and whole (one
+# process a program, not a test: each test alone in its process is the plain build's
+# check, and the shuffled runs'; what the sanitizers add, they find as well in a whole
+# run, at a third of the time); Mesa's software driver is
 # unloaded when a window closes, and what its worker threads allocated then shows up
 # as leaks of an unknown module at exit, so it is kept loaded (after the sanitizer
 # runtime, which must come first). The script tests (lower-case names) drive the real
@@ -180,7 +180,7 @@ asan_tests() {
   after asan-build
   headless env LD_PRELOAD="$(gcc -print-file-name=libasan.so) $dri_driver" \
     ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^[a-z]+\.'
+    tests/shuffled_runs.sh build-asan 0 "$jobs"
   headless env ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1 \
     CYCLES=3 ctest --test-dir build-asan --output-on-failure -j "$jobs" -R '^[a-z]+\.' \
     -E '^longplay\.|^sources\.'

@@ -2,11 +2,11 @@
 # Runs every GoogleTest program of a build whole and in shuffled orders, each run with a
 # fresh HOME and settings folder, so that no test passes only because another ran
 # before it (made a folder, set the random generator, left a file). Needs a display
-# for the programs that open windows: run it under xvfb-run with -noreset.
+# for the programs that open windows: run it under tests/with_display.sh.
 #
 # Usage: tests/shuffled_runs.sh BUILD_DIR [SEEDS] [JOBS]
-#   SEEDS: how many shuffled orders per program (seeds 1..SEEDS, default 3); the whole,
-#   unshuffled run comes first. JOBS: programs run at once (default 2). The runs of one
+#   SEEDS: how many shuffled orders per program (seeds 1..SEEDS, default 3; 0: only the
+#   whole run, as the sanitizer stage runs them); the whole, unshuffled run comes first. JOBS: programs run at once (default 2). The runs of one
 #   program follow each other: some tests use a fixed file in the build folder.
 set -u
 build=$(cd "${1:?usage: shuffled_runs.sh BUILD_DIR [SEEDS] [JOBS]}" && pwd)
@@ -37,7 +37,8 @@ run() {
   [ "$seed" -gt 0 ] && flags=(--gtest_shuffle --gtest_random_seed="$seed")
   if ! (cd "$build" && env -u XDG_CONFIG_HOME HOME="$home" "$program" "${flags[@]}" > "$home.log" 2>&1); then
     echo "FAIL: $(basename "$program") ${flags[*]}"
-    grep -E '^\[  FAILED  \]' "$home.log" | head -n 5
+    # A failed test names itself; a crash or a sanitizer's report does not: its end does.
+    grep -E '^\[  FAILED  \]' "$home.log" | head -n 5 | grep . || tail -n 40 "$home.log"
   fi
   rm -rf "$home" "$home.log"
 }
@@ -49,4 +50,8 @@ if [ -n "$failures" ]; then
   printf '%s\n' "$failures"
   exit 1
 fi
-echo "${#programs[@]} test programs pass whole and in $seeds shuffled orders each"
+if [ "$seeds" -eq 0 ]; then
+  echo "${#programs[@]} test programs pass whole"
+else
+  echo "${#programs[@]} test programs pass whole and in $seeds shuffled orders each"
+fi
