@@ -1,6 +1,7 @@
 // The game in a browser page: the page drives the frames (one Application::frame per
-// animation frame), the canvas follows the window, and the adventure's text goes to
-// the page as tindlebay-text prints it, for players who listen rather than look.
+// animation frame), the canvas follows what is visible of the page at the screen's
+// pixel density, and the adventure's text goes to the page as tindlebay-text prints
+// it, for players who listen rather than look.
 #include <SDL/SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -39,8 +40,18 @@ EM_JS(double, pageSeed, (), {
     return Number(text);
 });
 
-EM_JS(int, pageWidth, (), { return Math.floor(window.innerWidth || 0); });
-EM_JS(int, pageHeight, (), { return Math.floor(window.innerHeight || 0); });
+// The size to draw at, in the canvas's pixels: the page fits the canvas to what is
+// visible and picks its pixel density (touch.js); the window's size where it cannot.
+EM_JS(void, pageCanvasSize, (int* size), {
+    const fitted = Module.fitCanvas ? Module.fitCanvas() : {width: window.innerWidth, height: window.innerHeight};
+    HEAP32[size >> 2] = Math.floor(fitted.width || 0);
+    HEAP32[(size >> 2) + 1] = Math.floor(fitted.height || 0);
+});
+
+EM_JS(void, pageShowsTitle, (int title), {
+    if (Module.showsTitle)
+        Module.showsTitle(title !== 0);
+});
 // clang-format on
 
 // What the page says on the title screen, where the terminal front end prints nothing.
@@ -57,6 +68,8 @@ struct Page {
     unsigned long commands = 0;
     int width = 0;
     int height = 0;
+    // Whether the page was last told the title shows: -1 before it was told anything.
+    int title = -1;
 };
 
 Page page;
@@ -83,9 +96,18 @@ void announceState() {
     pageAnnounce(text.c_str());
 }
 
+void followScreen() {
+    const int title = dynamic_cast<TextAdventure*>(page.game->state()) == nullptr ? 1 : 0;
+    if (title != page.title)
+        pageShowsTitle(title);
+    page.title = title;
+}
+
 void followWindow() {
-    const int width = pageWidth();
-    const int height = pageHeight();
+    int size[2] = {0, 0};
+    pageCanvasSize(size);
+    const int width = size[0];
+    const int height = size[1];
     if (width <= 0 || height <= 0 || (width == page.width && height == page.height))
         return;
     page.width = width;
@@ -99,6 +121,7 @@ void frame() {
     page.game->openNewJoysticks();
     if (page.game->frame(false)) {
         announceState();
+        followScreen();
         return;
     }
     // Escape on the title screen: the game ends as on the desktop, its music with it.

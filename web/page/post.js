@@ -30,3 +30,32 @@
     }
   };
 })();
+
+// A soft keyboard or an input method announces its text with a keydown of keyCode 229
+// (or one marked isComposing) and then inserts it into the command field, whose input
+// becomes keys below: those keydowns (and their keyups) are not keys of the game, and
+// must not be cancelled either, or the text never arrives.
+(function () {
+  var receive = SDL.receiveEvent;
+  SDL.receiveEvent = function (event) {
+    if ((event.type === 'keydown' || event.type === 'keyup' || event.type === 'keypress') &&
+        (event.keyCode === 229 || event.isComposing))
+      return;
+    receive(event);
+  };
+})();
+
+// Module.pressKey(keyCode, key): the keydown, keypress and keyup a keyboard gives for
+// one key (keyCode as in a browser's KeyboardEvent, key its character or name), sent
+// the way real keys reach the game. The command field types with it.
+Module.pressKey = function (keyCode, key) {
+  var charCode = key.length === 1 ? key.charCodeAt(0) : 0;
+  function keyEvent(type) {
+    return {type: type, keyCode: keyCode, which: keyCode, charCode: type === 'keypress' ? charCode : 0,
+      key: key, location: 0, repeat: false, isComposing: false, preventDefault: function () {}};
+  }
+  SDL.receiveEvent(keyEvent('keydown'));
+  if (charCode)
+    SDL.receiveEvent(keyEvent('keypress'));
+  SDL.receiveEvent(keyEvent('keyup'));
+};
