@@ -91,8 +91,8 @@ const inputs = [
       await deleteBackward(page);
       await insertText(page, '\n');
     }},
-  {how: 'capitals and characters the game cannot type, with the line break inside', line: 'take ab cd',
-    send: (page) => insertText(page, 'Take AB! "cd"?\n')},
+  {how: 'capitals and characters the game cannot type, and the line break, in one insertion', line: 'take (ab)-cd',
+    send: (page) => insertText(page, 'Take (AB)!-"cd"?\n')},
   {how: 'a desktop keyboard (keydown, keypress and input for each key)', line: 'take desk',
     send: async (page) => {
       await page.keyboard.type('take deskq', {delay: 10});
@@ -153,7 +153,9 @@ async function playOn(browser, server, name, blocks) {
     check(box.width >= 44 && box.height >= 44, `${name}: ${control} is at least 44 px square`, JSON.stringify(box));
   }
 
-  // A tap starts the adventure and its sound, and focuses a field that takes text.
+  // A tap starts the adventure and its sound, and focuses a field that takes text (the
+  // page focuses it at the start too, but a phone raises its keyboard only for a tap).
+  await page.$eval('#command-line', (field) => field.blur());
   const first = await storyAfter(page, () => tapOn(page, '#canvas'));
   check(first === blocks[0], `${name}: a tap starts the adventure`, JSON.stringify([first, blocks[0]]));
   const focused = await page.evaluate(() => {
