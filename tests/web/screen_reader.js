@@ -28,7 +28,7 @@ if (!orcaLog) {
 
 const seed = 7;
 const commands = ['go north', 'help', 'help'];
-// Orca has finished with a key's consequences once it has said nothing for this long
+// Orca has finished with a key's consequences once its log has not grown for this long
 // (a live region is spoken within about a tenth of a second of its change).
 const quietMs = 1500;
 const longestWaitMs = 12000;
@@ -51,7 +51,7 @@ class OrcaSpeech {
     this.partial = '';
     this.current = null; // an utterance whose continuation lines may still come
     this.utterances = []; // {text, at}
-    this.lastAt = 0;
+    this.lastAt = 0; // when the log last grew
   }
 
   read() {
@@ -62,6 +62,9 @@ class OrcaSpeech {
         const size = fs.fstatSync(descriptor).size;
         data = Buffer.alloc(Math.max(0, size - this.offset));
         fs.readSync(descriptor, data, 0, data.length, this.offset);
+        // Orca logs every event it handles: a log that has stopped growing is an Orca
+        // that has caught up, however busy the machine.
+        if (size > this.offset) this.lastAt = Date.now();
         this.offset = size;
       } finally {
         fs.closeSync(descriptor);
@@ -89,7 +92,6 @@ class OrcaSpeech {
     const raw = this.current.raw;
     const voice = /^([^]*)'(?: voice=\S+)? ?\[?\{'established'/.exec(raw);
     this.utterances.push({text: voice ? voice[1] : raw, at: Date.now()});
-    this.lastAt = Date.now();
     this.current = null;
   }
 
@@ -102,7 +104,7 @@ class OrcaSpeech {
 
   since(index) { return this.utterances.slice(index).map((utterance) => utterance.text); }
 
-  /// Waits until Orca has been quiet for quietMs, at least minimumMs from now and at
+  /// Waits until Orca's log has been still for quietMs, at least minimumMs from now and at
   /// most longestWaitMs.
   async settle(minimumMs = 500) {
     const start = Date.now();
