@@ -169,7 +169,9 @@ async function main() {
     if (!page) throw new Error(`the browser did not open ${url}`);
     page.problems = [];
     page.on('pageerror', (error) => page.problems.push(`page error: ${error.message}`));
-    await page.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
+    // The page's text for screen readers (in one element or in parts within it) shows
+    // the title once the game runs.
+    await page.waitForFunction(() => /^\s*Tindlebay\./.test(document.getElementById('story').textContent),
       {timeout: 60000, polling: 50});
     // With no window manager, focus is given, not taken by activation.
     const windows = xdotool('search', '--sync', '--onlyvisible', '--name', '^Tindlebay').trim().split('\n');
@@ -183,10 +185,10 @@ async function main() {
     let start = speech.mark();
     steps.push(['Return, the first key', start]);
     xdotool('key', 'Return');
-    await page.waitForFunction(() => !/^Tindlebay\./.test(document.getElementById('story').textContent),
+    await page.waitForFunction(() => !/^\s*Tindlebay\./.test(document.getElementById('story').textContent),
       {timeout: 10000, polling: 50}).catch(() => {});
     await speech.settle();
-    check((await story()).startsWith(blocks[0].room), 'the first key starts the adventure', await story());
+    check(spoken(await story()).includes(spoken(blocks[0].room)), 'the first key starts the adventure', await story());
     check(said(start).includes(spoken(blocks[0].room)), "the first room is spoken", said(start));
 
     for (let i = 0; i < commands.length; ++i) {
