@@ -39,10 +39,13 @@ fi
 site=$2 text=$3 artifacts=$4 modules=$5
 scratch=$(mktemp -d)
 xvfb_pid=""
+# shellcheck disable=SC2317 # run by the trap
 stop_all() {
   # Politely first, so that Xvfb removes its socket; the namespace's end does the rest.
-  kill $(jobs -p) 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  local pid
+  for pid in $(jobs -p) $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+  done
   sleep 0.5
   rm -rf "$scratch"
 }
@@ -73,6 +76,7 @@ orca.debug.debugFile.reconfigure(line_buffering=True)
 orca.settings.enableBraille = False
 EOF
 
+# shellcheck source=SCRIPTDIR/../own_display.sh
 . "$here/../own_display.sh"
 if ! start_own_display "$scratch" -screen 0 1280x800x24 +extension GLX; then
   echo "FAIL Xvfb did not start: $(cat "$scratch/xvfb.log")"
