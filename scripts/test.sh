@@ -10,7 +10,8 @@
 #   4. the browser: built with emscripten, packaged as a zip, and played from it in
 #      headless Chromium (title against the plain build's, sound, commands, the screen
 #      reader's text against tindlebay-text, the music worklet against tindlebay-render)
-#      and loaded in Firefox ESR;
+#      and loaded in Firefox ESR; then heard through a real screen reader (Orca, with
+#      its default settings, in a headful Chromium), against tindlebay-text;
 #   5. the same suite built with AddressSanitizer + UndefinedBehaviorSanitizer;
 #   6. what the audio and main threads share, the audio device's helper threads, and
 #      the device with the real PortAudio on a JACK server killed and held up, built
@@ -23,8 +24,8 @@
 # Two lanes share the two cores. The first runs the tests: the plain build's, then the
 # sanitizer builds' (each waiting for its build). The second builds the sanitizer builds
 # and fuzzes, then makes and checks the packages (Debian, Windows, browser) and runs the
-# plain build's test programs in shuffled orders (these last two go to whichever lane is
-# free first): its work is
+# plain build's test programs in shuffled orders (these last two, and the screen reader's
+# test after the browser's, go to whichever lane is free first): its work is
 # mostly computing, while the first lane's longest tests mostly wait for sound servers
 # they kill and hold up. Its builds and fuzzing, which measure nothing, run at the idle
 # scheduling class, so they take only the time the tests leave; its checks run at a
@@ -95,7 +96,7 @@ stage() {
 # to them first, so that neither lane waits long for the other at the end.
 floating() {
   local name
-  for name in browser shuffled-runs; do
+  for name in browser shuffled-runs screen-reader; do
     mkdir "$stages/$name.taken" 2>/dev/null || continue
     stage "$name" "${name//-/_}" || return 1
   done
@@ -154,6 +155,14 @@ browser() {
   rm -rf tests/artifacts/web && mkdir -p tests/artifacts/web
   unzip -q "$zip" -d tests/artifacts/web/unpacked
   tests/web/run_browser_tests.sh tests/artifacts/web/unpacked/"$(basename "$zip" .zip)" build tests/artifacts/web
+}
+
+# Orca hears the site the browser stage unpacked, played with its default settings.
+screen_reader() {
+  local page
+  after browser
+  page=$(ls tests/artifacts/web/unpacked/*/index.html | head -n 1)
+  tests/web/screen_reader.sh "$(dirname "$page")" build/tindlebay-text tests/artifacts/screen-reader
 }
 
 asan_build() {
