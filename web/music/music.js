@@ -176,7 +176,7 @@
 
   // A new context with a node fed the whole table; resolves once the worklet plays.
   // Before the first gesture it is kept suspended, whatever the browser's autoplay rule.
-  function build(module) {
+  function build() {
     dropContext();
     const mine = ++generation;
     let made;
@@ -210,7 +210,7 @@
   }
 
   function rebuild() {
-    engineModule(settingsKept.engine).then((module) => (closed ? null : build(module))).catch(fail);
+    engineModule(settingsKept.engine).then(() => (closed ? null : build())).catch(fail);
   }
 
   // After a gesture or the page shown again: a suspended or interrupted context is
@@ -317,7 +317,7 @@
         if (closed)
           return null;
         sizesKept = engineSizes(module);
-        return build(module);
+        return build();
       }).catch(fail);
     },
 
