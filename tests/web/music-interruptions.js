@@ -57,6 +57,8 @@ async function openGame(browser, server, device) {
 
 // Whether music is heard within a few seconds.
 async function musicBack(page, what) {
+  await page.waitForFunction(() => window.audioContexts.some((seen) => seen.context.state === 'running'),
+    {timeout: 10000, polling: 50}).catch(() => {});
   const peak = await speakerPeakOver(page, 3000);
   check(peak > musicPeak, `${what} (peak ${peak.toFixed(3)}; contexts ${JSON.stringify(await lastStates(page))})`);
 }
@@ -104,7 +106,7 @@ async function main() {
       Object.defineProperty(seen.context, 'currentTime', {get: () => stopped});
     });
     await harmlessKey(page);
-    await sleep(1000);
+    await sleep(2500);
     const after = await lastStates(page);
     check(after.length === before.length + 1 && after[before.length - 1] === 'closed' &&
       after[after.length - 1] === 'running', 'a context whose clock stopped is replaced after a key',

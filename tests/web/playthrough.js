@@ -105,6 +105,8 @@ const steps = [
       JSON.stringify([t.rooms[0], t.blocks[0]]));
   }},
   {name: 'music after the first key', needs: 'sound', run: async (t) => {
+    // A busy machine may take seconds to open the sound device.
+    await t.engine.waitFor(() => window.audioContexts.some((seen) => seen.context.state === 'running'), 20000);
     const playing = await t.engine.speakerPeakOver(4000);
     t.check(playing > musicPeak, `music after the first key (peak ${playing.toFixed(3)})`);
     const after = await audioStates(t.engine);

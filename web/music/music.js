@@ -223,13 +223,14 @@
     if (state === 'closed')
       rebuild();
     else if (state !== 'running')
-      context.resume().then(checkClock, () => {});
+      context.resume().catch(() => {});
     else
       checkClock();
   }
 
-  // A context that says it runs but whose clock stands still for a while plays nothing
-  // (its output device went away): it is replaced.
+  // A context that says it runs but whose clock stands still for a second plays nothing
+  // (its output device went away): it is replaced. Only a context that already ran is
+  // watched: one just resumed may take a while to start its clock on a busy machine.
   function checkClock() {
     if (clockCheck || closed || !context)
       return;
@@ -239,7 +240,7 @@
       clockCheck = null;
       if (watched === context && !closed && watched.state === 'running' && watched.currentTime === before)
         rebuild();
-    }, 400);
+    }, 1000);
   }
 
   // Every gesture asks: a browser may not count every key (Chrome does not count
