@@ -40,6 +40,9 @@ if [ "$mode" = web ] || [ "$mode" = test ]; then
     emscripten node-acorn python3-fonttools zip unzip dpkg-dev patch
     chromium firefox-esr xvfb xauth xdotool imagemagick
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus
+    # WebKitGTK's WebDriver and MiniBrowser; a private PipeWire (ALSA's default device
+    # pointed at it) gives Firefox and WebKitGTK somewhere to play.
+    webkit2gtk-driver pipewire pipewire-bin wireplumber pipewire-alsa
   )
   # npm installs puppeteer-core for the tests; a Node.js from elsewhere brings its own.
   command -v npm >/dev/null || packages+=(npm)

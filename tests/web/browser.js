@@ -72,8 +72,8 @@ async function watchedPage(browser) {
 /// For page.evaluateOnNewDocument, so that it runs before any of the page's scripts:
 /// whatever the page connects to its speakers feeds an analyser as well, so the test
 /// hears what the player would (window.speakerPeak(): the loudest sample they hold
-/// now), and every AudioContext the page makes is listed with each state it has been
-/// in (window.audioContexts: [{context, states}]).
+/// now, in the contexts that run), and every AudioContext the page makes is listed
+/// with each state it has been in (window.audioContexts: [{context, states}]).
 function tapSpeakers() {
   const connect = AudioNode.prototype.connect;
   const analysers = [];
@@ -90,6 +90,8 @@ function tapSpeakers() {
   window.speakerPeak = () => {
     let peak = 0;
     for (const analyser of analysers) {
+      // A suspended or closed context sends nothing, whatever its analyser still holds.
+      if (analyser.context.state !== 'running') continue;
       const samples = new Float32Array(analyser.fftSize);
       analyser.getFloatTimeDomainData(samples);
       for (const sample of samples) peak = Math.max(peak, Math.abs(sample));

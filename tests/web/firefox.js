@@ -1,40 +1,45 @@
-// The page in Debian's Firefox ESR: it loads, draws its title and reports no error.
-// Headless Firefox has no WebGL here, so it runs in a window: start it under tests/with_display.sh.
+// The play-through (tests/web/playthrough.js) in Debian's Firefox ESR, driven over
+// WebDriver BiDi. Headless Firefox has no WebGL here, so it runs in a window, and its
+// sound needs a sound server: start it under tests/with_display.sh and
+// tests/web/with_pipewire.sh (Firefox then plays through ALSA's default device, which
+// that script points at its private PipeWire).
 //
-// Usage: node tests/web/firefox.js SITE_FOLDER ARTIFACT_FOLDER
+// Usage: node tests/web/firefox.js SITE_FOLDER TINDLEBAY_TEXT ARTIFACT_FOLDER
+// Prints one line per check and exits 1 when any failed.
 'use strict';
-const {spawnSync} = require('child_process');
 const path = require('path');
-const {serve, launchFirefox, watchedPage} = require('./browser.js');
+const {serve, launchFirefox, watchedPage, tapSpeakers} = require('./browser.js');
+const {playThrough, puppeteerEngine, pictureDrawn, checker, seed} = require('./playthrough.js');
 
-const [site, artifacts] = process.argv.slice(2);
+const [site, textProgram, artifacts] = process.argv.slice(2);
+if (!artifacts) {
+  console.error('usage: firefox.js SITE_FOLDER TINDLEBAY_TEXT ARTIFACT_FOLDER');
+  process.exit(2);
+}
 
 async function main() {
   const server = await serve(site);
-  const browser = await launchFirefox();
-  let failures = 0;
-  const check = (ok, what, detail) => {
-    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail ? `: ${detail}` : ''}`);
-    if (!ok) failures++;
-  };
+  // Firefox's own choice of backend would be PulseAudio, which the private server does
+  // not offer; its ALSA backend reaches it.
+  const browser = await launchFirefox({extraPrefsFirefox: {'media.cubeb.backend': 'alsa'}});
+  const checks = checker('Firefox ESR: ');
   try {
     const page = await watchedPage(browser);
+    await page.evaluateOnNewDocument(tapSpeakers);
     await page.setViewport({width: 1280, height: 720});
-    await page.goto(`${server.url}index.html`);
-    await page.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
-      {timeout: 120000, polling: 100});
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    const picture = path.join(artifacts, 'firefox-title.png');
-    await page.screenshot({path: picture});
-    // Drawn: not one colour, and the green of the title's letters is there.
-    const spread = spawnSync('convert', [picture, '-format', '%[fx:standard_deviation]', 'info:'], {encoding: 'utf8'});
-    check(Number(spread.stdout) > 0.05, 'Firefox ESR draws the title', spread.stdout + spread.stderr);
-    check(page.problems.length === 0, 'no page error in Firefox ESR', page.problems.join('\n'));
+    await page.goto(`${server.url}index.html?seed=${seed}`);
+    await playThrough(puppeteerEngine(page), {textProgram, check: checks, checkTitle: async () => {
+      const picture = path.join(artifacts, 'firefox-title.png');
+      await page.screenshot({path: picture});
+      const drawn = pictureDrawn(picture);
+      checks.check(drawn.ok, 'the title is drawn', drawn.detail);
+    }});
+    checks.check(page.problems.length === 0, 'no page error', page.problems.join('\n'));
   } finally {
     await browser.close();
     await server.close();
   }
-  process.exit(failures ? 1 : 0);
+  process.exit(checks.failures ? 1 : 0);
 }
 
 main().catch((error) => {

@@ -1,15 +1,17 @@
 // The game in headless Chromium, served from loopback as a static host would serve it:
-// its title against the Linux build's, the sound the page sends to its speakers, typed
-// commands, the text for screen readers against tindlebay-text's, and the ways in.
+// the play-through every engine runs (tests/web/playthrough.js) with the title against
+// the Linux build's, then what only Chromium is asked here: keys within one frame, the
+// ways in, and browsers without WebGL or AudioWorklet.
 //
 // Usage: node tests/web/game.js SITE_FOLDER TINDLEBAY_TEXT LINUX_TITLE_PNG ARTIFACT_FOLDER
 // (NODE_PATH: the node_modules of scripts/web-test-deps.sh; ImageMagick's compare.)
 // Prints one line per check and exits 1 when any failed.
 'use strict';
-const {execFileSync, spawnSync} = require('child_process');
+const {spawnSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {serve, launchChromium, watchedPage, tapSpeakers, speakerPeakOver} = require('./browser.js');
+const {serve, launchChromium, watchedPage, tapSpeakers} = require('./browser.js');
+const {playThrough, puppeteerEngine, terminalBlocks, liveRegionTells, checker, sleep, seed} = require('./playthrough.js');
 
 const [site, textProgram, linuxTitle, artifacts] = process.argv.slice(2);
 if (!artifacts) {
@@ -18,32 +20,15 @@ if (!artifacts) {
 }
 fs.mkdirSync(artifacts, {recursive: true});
 
-const seed = 7;
 // The 1280 x 720 title against the Linux build's: every pixel within a colour distance of
 // 2 % (ImageMagick's -fuzz). The two draw the same pictures through different GL paths
 // (Mesa's fixed pipeline, emscripten's shaders on WebGL) whose blending rounds a level
 // or two apart; measured: no channel more than 2 of 255 off, 45 % of pixels identical.
 const titleFuzzPercent = 2;
 const titleMaxPixels = 0;
-// Peak level of what reaches the speakers, as silence and as music.
-const silentPeak = 1e-4;
-const musicPeak = 1e-2;
 
-let failures = 0;
-function check(ok, what, detail) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail !== undefined ? `: ${detail}` : ''}`);
-  if (!ok) failures++;
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// What tindlebay-text prints for the same seed and lines: one block per printout
-// (start, then each command), each as the page's live region should hold it.
-function terminalBlocks(lines) {
-  const output = execFileSync(textProgram, ['--seed', String(seed), '--nosound'],
-    {input: lines.map((line) => line + '\n').join(''), encoding: 'utf8'});
-  return output.split(/(?<=\n\n)/);
-}
+const checks = checker();
+const check = checks.check;
 
 // Lets the test hold the page's animation frames, and so the game's: keys pressed
 // while they are held all reach the game in the one frame that follows
@@ -60,9 +45,6 @@ function holdableFrames() {
   window.requestAnimationFrame = (callback) => (held ? (held.push(callback), 0) : request(callback));
 }
 
-// The states each of the page's audio contexts has been in (tapSpeakers lists them).
-const audioStates = (page) => page.evaluate(() => window.audioContexts.map((seen) => seen.states));
-
 const story = (page) => page.$eval('#story', (element) => element.textContent);
 
 async function storyAfter(page, action, previous) {
@@ -74,15 +56,10 @@ async function storyAfter(page, action, previous) {
   return story(page);
 }
 
-// Types line and Return; with a slip, one wrong character first, taken back with Backspace.
-async function typeCommand(page, line, slip = false) {
+async function typeCommand(page, line) {
   const before = await story(page);
   return storyAfter(page, async () => {
     await page.keyboard.type(line, {delay: 20});
-    if (slip) {
-      await page.keyboard.type('q', {delay: 20});
-      await page.keyboard.press('Backspace');
-    }
     await page.keyboard.press('Enter');
   }, before);
 }
@@ -103,66 +80,21 @@ async function main() {
   const browser = await launchChromium();
   const problems = [];
   try {
-    const lines = ['help', 'go north', 'go east', 'take (-.)0123456789', 'exit'];
-    const blocks = terminalBlocks(lines);
+    const blocks = terminalBlocks(textProgram, ['help']);
 
-    // The title, silent, and as the Linux build draws it.
+    // The play-through, with the title as the Linux build draws it.
     const page = await openGame(browser, server, `?seed=${seed}`);
     check(await page.$eval('#status', (element) => element.hidden), 'the loading indicator goes once the game runs');
-    await sleep(500);
-    const webTitle = path.join(artifacts, 'web-title.png');
-    await page.screenshot({path: webTitle});
-    const compared = spawnSync('compare', ['-metric', 'AE', '-fuzz', `${titleFuzzPercent}%`, linuxTitle, webTitle,
-      path.join(artifacts, 'title-difference.png')], {encoding: 'utf8'});
-    const differing = Number(compared.stderr.trim().split(/\s/)[0]);
-    check(compared.status !== 2 && differing <= titleMaxPixels,
-      `title matches the Linux build's (${differing} of 921600 pixels off by more than ${titleFuzzPercent} %)`,
-      compared.stderr.trim());
-    // Nothing may run before a gesture, whatever the step table holds: the music's
-    // context exists (the game opened it) and has not run since the page's script made
-    // it. (Headless Chromium lets sound start unasked, so a context may be made running.)
-    await page.waitForFunction(() => window.audioContexts.length > 0, {timeout: 20000}).catch(() => {});
-    check(await speakerPeakOver(page, 1000) < silentPeak, 'silence before the first key');
-    const before = await audioStates(page);
-    check(before.length > 0 && before.every((states) => !states.slice(1).includes('running') &&
-      states[states.length - 1] === 'suspended'), 'no audio context runs before the first key', JSON.stringify(before));
-
-    // The first key starts the adventure, and the sound with it.
-    const first = await storyAfter(page, () => page.keyboard.press('Enter'), await story(page));
-    check(first === blocks[0], 'the adventure begins as tindlebay-text prints it', JSON.stringify([first, blocks[0]]));
-    const playing = await speakerPeakOver(page, 4000);
-    check(playing > musicPeak, `music after the first key (peak ${playing.toFixed(3)})`);
-    const after = await audioStates(page);
-    check(after.length > 0 && after.every((states) => states[states.length - 1] === 'running'),
-      'the audio context runs after the first key', JSON.stringify(after));
-
-    // Commands, the answers the terminal front end gives, and the typeable characters.
-    const rooms = [first];
-    for (let i = 0; i < lines.length - 1; ++i) {
-      const text = await typeCommand(page, lines[i], i === 0);
-      check(text === blocks[i + 1], `"${lines[i]}" leaves what tindlebay-text prints in the live region`,
-        JSON.stringify([text, blocks[i + 1]]));
-      rooms.push(text);
-    }
-    check(/Go places/.test(rooms[1]), '"help" answers (typed with a slip taken back by Backspace)');
-    const roomLine = (text) => text.split('\n')[0];
-    check(roomLine(rooms[2]) !== roomLine(rooms[1]) || roomLine(rooms[3]) !== roomLine(rooms[1]),
-      'a typed command changes the room');
-    check(rooms[4].includes('(-.)0123456789'), '- . ( ) and digits arrive as typed', rooms[4]);
-
-    // "exit": back to the title, and the items' music stops.
-    const title = await typeCommand(page, 'exit');
-    check(/^Tindlebay\./.test(title), '"exit" returns to the title');
-    await sleep(3000);
-    const afterExit = await speakerPeakOver(page, 1000);
-    check(afterExit < silentPeak, `the items' music stops after "exit" (peak ${afterExit})`);
-
-    // Escape on the title ends the game and its sound.
-    await page.keyboard.press('Escape');
-    await page.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 10000}).catch(() => {});
-    const notice = await page.$eval('#notice', (element) => element.textContent);
-    check(/game has ended/.test(notice) && /play again/.test(notice), 'Escape on the title ends the game', notice);
-    check(await speakerPeakOver(page, 1000) < silentPeak, 'no sound once the game has ended');
+    await playThrough(puppeteerEngine(page), {textProgram, check: checks, checkTitle: async () => {
+      const webTitle = path.join(artifacts, 'web-title.png');
+      await page.screenshot({path: webTitle});
+      const compared = spawnSync('compare', ['-metric', 'AE', '-fuzz', `${titleFuzzPercent}%`, linuxTitle, webTitle,
+        path.join(artifacts, 'title-difference.png')], {encoding: 'utf8'});
+      const differing = Number(compared.stderr.trim().split(/\s/)[0]);
+      check(compared.status !== 2 && differing <= titleMaxPixels,
+        `title matches the Linux build's (${differing} of 921600 pixels off by more than ${titleFuzzPercent} %)`,
+        compared.stderr.trim());
+    }});
     problems.push(...page.problems);
     await page.close();
 
@@ -181,9 +113,9 @@ async function main() {
     await again.keyboard.press('Enter');
     const renewed = await storyAfter(again, () => again.evaluate(() => window.releaseFrames()), left);
     // tindlebay-text: the adventure over, Return, a new one and its answer to "help".
-    const expected = terminalBlocks(['go north', 'exit', '', 'help'])[4];
-    check(renewed === expected, 'a new adventure begun in the frame that left the last one is told',
-      JSON.stringify([left, renewed, expected]));
+    const expected = terminalBlocks(textProgram, ['go north', 'exit', '', 'help']);
+    check(liveRegionTells(renewed, expected[4]), 'a new adventure begun in the frame that left the last one is told',
+      JSON.stringify([left, renewed, expected[4]]));
     problems.push(...again.problems);
     await again.close();
 
@@ -195,7 +127,7 @@ async function main() {
     await sleep(500);
     check(JSON.stringify(await size()) === '[700,500,700,500]', 'the canvas follows a resized window', await size());
     const byClick = await storyAfter(clicked, () => clicked.mouse.click(350, 250), await story(clicked));
-    check(byClick === blocks[0], 'a mouse click starts the adventure', byClick);
+    check(liveRegionTells(byClick, blocks[0]), 'a mouse click starts the adventure', byClick);
     problems.push(...clicked.problems);
     await clicked.close();
 
@@ -213,7 +145,7 @@ async function main() {
     await pad.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
       {timeout: 60000, polling: 50});
     const byPad = await storyAfter(pad, () => pad.evaluate(() => { window.padPressed = true; }), await story(pad));
-    check(byPad === blocks[0], 'a gamepad button starts the adventure', byPad);
+    check(liveRegionTells(byPad, blocks[0]), 'a gamepad button starts the adventure', byPad);
     problems.push(...pad.problems);
     await pad.close();
 
@@ -250,7 +182,7 @@ async function main() {
     await server.close();
   }
   check(problems.length === 0, 'no page error or uncaught exception in the whole run', problems.join('\n'));
-  process.exit(failures ? 1 : 0);
+  process.exit(checks.failures ? 1 : 0);
 }
 
 main().catch((error) => {

@@ -3,8 +3,10 @@
 # (tests/web/game.js, against the Linux build's title and tindlebay-text), the game on
 # phones in Chromium's device emulation (tests/web/phone.js, against tindlebay-text),
 # the music worklet against the native offline render (tests/web/music-render.js) and
-# in a live page (tests/web/music-live.js), and the page in Firefox ESR on an Xvfb
-# display (tests/web/firefox.js).
+# in a live page (tests/web/music-live.js), the music after interruptions
+# (tests/web/music-interruptions.js), and the same play-through in Firefox ESR and
+# WebKitGTK, each on an Xvfb display with a private sound server (tests/web/firefox.js,
+# tests/web/webkit.js).
 # Usage: run_browser_tests.sh SITE_FOLDER NATIVE_BUILD_FOLDER ARTIFACT_FOLDER
 set -euo pipefail
 site=$(cd "$1" && pwd)
@@ -20,4 +22,7 @@ node "$here/game.js" "$site" "$native/tindlebay-text" "$artifacts/linux-title.pn
 node "$here/phone.js" "$site" "$native/tindlebay-text"
 node "$here/music-render.js" "$site" "$native/tindlebay-render"
 node "$here/music-live.js" "$site" "$native"
-"$here/../with_display.sh" -s "-screen 0 1280x800x24 +extension GLX" node "$here/firefox.js" "$site" "$artifacts"
+node "$here/music-interruptions.js" "$site"
+display=(-s "-screen 0 1280x800x24 +extension GLX")
+"$here/../with_display.sh" "${display[@]}" "$here/with_pipewire.sh" node "$here/firefox.js" "$site" "$native/tindlebay-text" "$artifacts"
+"$here/../with_display.sh" "${display[@]}" "$here/with_pipewire.sh" node "$here/webkit.js" "$site" "$native/tindlebay-text" "$artifacts"

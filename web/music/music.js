@@ -6,10 +6,22 @@
 // browsers ask. The engine module says its own sizes and rate; the game says which
 // cells changed. A plain script, loaded before the game; everything runs on the page's
 // main thread.
+//
+// Interruptions (a call, a locked screen, another tab's sound, a new output device)
+// stop a page's audio behind its back. The page keeps listening to keys, taps and
+// clicks for its whole life, and to the page being shown again: then a suspended or
+// interrupted context is resumed, and one that was closed or whose clock stopped is
+// replaced by a new one holding the whole step table. Nothing sounds before the first
+// gesture. Page code may call TindlebayMusic.wake() from its own gesture handlers.
+//
+// A music that fails (no audio context, an engine that does not load or compile, a
+// worklet that cannot start) is closed, and the page hears why in one line: through
+// TindlebayMusic.onfailure(text) if set, and a 'tindlebay-music-failed' event on window
+// whose detail is the same text. The game plays on in silence.
 (function () {
   'use strict';
 
-  const gestures = ['keydown', 'mousedown', 'pointerdown', 'touchend'];
+  const gestures = ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend', 'click'];
   // Relative to this script, wherever the site is hosted.
   const scriptUrl = document.currentScript ? document.currentScript.src : window.location.href;
   const siteFile = (name) => new URL(name, scriptUrl).href;
@@ -104,14 +116,34 @@
 
   // The one music of the page.
   let opened = false;
-  let context = null;
-  let node = null;
   let closed = false;
   let gestured = false;
-  // The cells set and not yet sent, as [track, step, value] triples in order: the
-  // caller sends only changes, the worklet writes them as they come.
+  let settingsKept = null; // open()'s settings, with the engine file and seed fixed
+  let sizesKept = null;
+  let context = null;
+  let node = null;
+  // Each context made counts one up; a context whose node arrives after a newer one was
+  // made is dropped.
+  let generation = 0;
+  // The whole step table as set so far ("track,step" -> value), so that a new context
+  // starts from where the music is; the worklet itself is sent changes only.
+  const table = new Map();
+  // The cells set and not yet sent to the current node, as [track, step, value]
+  // triples in order.
   let unsent = [];
   let flushQueued = false;
+  let clockCheck = null;
+
+  function reportFailure(text) {
+    console.error(text);
+    const music = window.TindlebayMusic;
+    if (music && typeof music.onfailure === 'function') {
+      try {
+        music.onfailure(text);
+      } catch (error) { /* the page's own fault: the music is closed either way */ }
+    }
+    window.dispatchEvent(new CustomEvent('tindlebay-music-failed', {detail: text}));
+  }
 
   function flush() {
     flushQueued = false;
@@ -122,17 +154,111 @@
     node.port.postMessage(triples, [triples.buffer]);
   }
 
-  function stopListening() {
-    for (const type of gestures)
-      window.removeEventListener(type, startOnGesture, true);
+  function fail(error) {
+    if (closed)
+      return null;
+    closeMusic();
+    reportFailure(String(error && error.message || error));
+    return null;
   }
 
-  // Every gesture asks until the sound runs: a browser may not count every key (Chrome
-  // does not count Escape) as one that allows sound.
-  function startOnGesture() {
-    gestured = true;
-    if (context && !closed && context.state === 'suspended')
+  // Drops the current context and its node (if any), quietly.
+  function dropContext() {
+    if (node) {
+      node.port.postMessage('close');
+      node.disconnect();
+      node = null;
+    }
+    if (context && context.state !== 'closed')
+      context.close().catch(() => {});
+    context = null;
+  }
+
+  // A new context with a node fed the whole table; resolves once the worklet plays.
+  // Before the first gesture it is kept suspended, whatever the browser's autoplay rule.
+  function build() {
+    dropContext();
+    const mine = ++generation;
+    let made;
+    try {
+      made = new AudioContext({sampleRate: sizesKept.sampleRate});
+    } catch (error) {
+      throw new Error('music: no audio context at ' + sizesKept.sampleRate + ' Hz: ' + (error && error.message));
+    }
+    context = made;
+    if (gestured)
+      made.resume().catch(() => {});
+    else
+      made.suspend();
+    // Every cell so far goes with the node; later ones follow as changes.
+    const cells = [];
+    for (const [key, value] of table) {
+      const [track, step] = key.split(',');
+      cells.push(Number(track), Number(step), value);
+    }
+    unsent = [];
+    return createNode(made, Object.assign({}, settingsKept, {cells})).then((created) => {
+      if (closed || mine !== generation) {
+        created.node.port.postMessage('close');
+        return null;
+      }
+      node = created.node;
+      node.connect(made.destination);
+      flush();
+      return created.ready;
+    });
+  }
+
+  function rebuild() {
+    engineModule(settingsKept.engine).then(() => (closed ? null : build())).catch(fail);
+  }
+
+  // After a gesture or the page shown again: a suspended or interrupted context is
+  // resumed; a closed one, or one "running" with a clock that does not move (a lost
+  // output device), is replaced by a new one.
+  function wake() {
+    if (closed || !opened || !gestured || !context)
+      return;
+    const state = context.state;
+    if (state === 'closed')
+      rebuild();
+    else if (state !== 'running')
       context.resume().catch(() => {});
+    else
+      checkClock();
+  }
+
+  // A context that says it runs but whose clock stands still for a second plays nothing
+  // (its output device went away): it is replaced. Only a context that already ran is
+  // watched: one just resumed may take a while to start its clock on a busy machine.
+  function checkClock() {
+    if (clockCheck || closed || !context)
+      return;
+    const watched = context;
+    const before = watched.currentTime;
+    clockCheck = setTimeout(() => {
+      clockCheck = null;
+      if (watched === context && !closed && watched.state === 'running' && watched.currentTime === before)
+        rebuild();
+    }, 1000);
+  }
+
+  // Every gesture asks: a browser may not count every key (Chrome does not count
+  // Escape) as one that allows sound, and an interruption may come at any time.
+  function onGesture() {
+    gestured = true;
+    wake();
+  }
+
+  function onVisibility() {
+    if (document.visibilityState === 'visible')
+      wake();
+  }
+
+  function stopListening() {
+    for (const type of gestures)
+      window.removeEventListener(type, onGesture, true);
+    document.removeEventListener('visibilitychange', onVisibility);
   }
 
   function closeMusic() {
@@ -140,13 +266,12 @@
       return;
     closed = true;
     unsent = [];
+    table.clear();
     stopListening();
-    if (node) {
-      node.port.postMessage('close');
-      node.disconnect();
-    }
-    if (context)
-      context.close();
+    if (clockCheck)
+      clearTimeout(clockCheck);
+    clockCheck = null;
+    dropContext();
   }
 
   window.TindlebayMusic = {
@@ -164,10 +289,15 @@
       return null;
     },
 
+    /// Set by the page to hear of a music that failed once open() was called: called
+    /// with one line saying why (the game then plays in silence). The same line comes
+    /// as a 'tindlebay-music-failed' event on window (event.detail).
+    onfailure: null,
+
     /// Builds the music (once): {patches: [bass, pad, hi, duck texts], pitches: [the
     /// pitch table]}. Returns at once; the promise settles when the worklet plays (or
-    /// cannot, which closes the music). The sound starts on the first key, click or
-    /// touch, not before.
+    /// cannot, which closes the music and is reported). The sound starts on the first
+    /// key, click or touch, not before.
     open(settings) {
       if (opened || closed)
         return Promise.resolve(null);
@@ -176,46 +306,26 @@
         return Promise.resolve(null);
       }
       opened = true;
-      // Listening at once: a gesture while the engine loads still starts the sound.
+      // Listening at once and for the page's lifetime: a gesture while the engine loads
+      // still starts the sound, and a later one brings it back after an interruption.
       for (const type of gestures)
-        window.addEventListener(type, startOnGesture, true);
+        window.addEventListener(type, onGesture, true);
+      document.addEventListener('visibilitychange', onVisibility);
       const file = settings.engine || engineFile();
+      const seed = settings.seed === undefined ? Math.floor(Math.random() * 4294967296) : settings.seed >>> 0;
+      settingsKept = Object.assign({}, settings, {engine: file, seed});
       return engineModule(file).then((module) => {
         if (closed)
           return null;
-        const sampleRate = engineSizes(module).sampleRate;
-        try {
-          context = new AudioContext({sampleRate});
-        } catch (error) {
-          throw new Error('music: no audio context at ' + sampleRate + ' Hz: ' + (error && error.message));
-        }
-        // Whatever the browser's autoplay rule, nothing sounds before a gesture.
-        if (gestured)
-          context.resume().catch(() => {});
-        else
-          context.suspend();
-        context.addEventListener('statechange', () => {
-          if (gestured && context.state === 'running')
-            stopListening();
-        });
-        // What was set before the worklet exists goes with it.
-        const cells = unsent;
-        unsent = [];
-        return createNode(context, Object.assign({}, settings, {engine: file, cells}));
-      }).then((created) => {
-        if (!created || closed)
-          return null;
-        node = created.node;
-        node.connect(context.destination);
-        flush();
-        return created.ready;
-      }).catch((error) => {
-        console.error(String(error && error.message || error));
-        // No music after all: nothing more is kept for it.
-        closeMusic();
-        return null;
-      });
+        sizesKept = engineSizes(module);
+        return build();
+      }).catch(fail);
     },
+
+    /// Brings the sound back if it was interrupted, and counts as the gesture that may
+    /// start it: for page code to call from its own key, tap or input handlers, where
+    /// the page's listeners might not see the gesture.
+    wake: onGesture,
 
     /// Cell [track][step] now holds value (-1 empty); called for changes only. Sent to
     /// the worklet with the other changes of this task; kept until the worklet exists.
@@ -224,6 +334,7 @@
       const int32 = (number) => (number | 0) === number;
       if (closed || !int32(track) || !int32(step) || !int32(value))
         return;
+      table.set(track + ',' + step, value);
       unsent.push(track, step, value);
       if (!node)
         return; // open() sends what was set before
