@@ -210,9 +210,13 @@
         flush();
         return created.ready;
       }).catch((error) => {
-        console.error(String(error && error.message || error));
+        // Not a page error: the game plays on, silently, and the page says so in one
+        // line (onfailure).
+        console.warn(String(error && error.message || error));
         // No music after all: nothing more is kept for it.
         closeMusic();
+        if (typeof window.TindlebayMusic.onfailure === 'function')
+          window.TindlebayMusic.onfailure(error);
         return null;
       });
     },
@@ -235,6 +239,10 @@
 
     /// The music stops for good.
     close: closeMusic,
+
+    /// Set by the page: called once with the reason when the music could not start
+    /// after all (its module did not load or compile, no audio context, ...).
+    onfailure: null,
 
     /// For tests: a music node of its own in any audio context (see createNode above).
     createNode,
