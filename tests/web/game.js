@@ -9,7 +9,8 @@
 const {execFileSync, spawnSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {serve, launchChromium, watchedPage, tapSpeakers, speakerPeakOver} = require('./browser.js');
+const {serve, launchChromium, watchedPage, tapSpeakers, speakerPeakOver, saidParts, saidCount,
+  announcementDiffers} = require('./browser.js');
 
 const [site, textProgram, linuxTitle, artifacts] = process.argv.slice(2);
 if (!artifacts) {
@@ -38,7 +39,7 @@ function check(ok, what, detail) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // What tindlebay-text prints for the same seed and lines: one block per printout
-// (start, then each command), each as the page's live region should hold it.
+// (start, then each command), each what the page's live region tells in its parts.
 function terminalBlocks(lines) {
   const output = execFileSync(textProgram, ['--seed', String(seed), '--nosound'],
     {input: lines.map((line) => line + '\n').join(''), encoding: 'utf8'});
@@ -65,18 +66,24 @@ const audioStates = (page) => page.evaluate(() => window.audioContexts.map((seen
 
 const story = (page) => page.$eval('#story', (element) => element.textContent);
 
-async function storyAfter(page, action, previous) {
+// The live region's text after action and the announcement it brings (the same
+// text said again counts).
+async function storyAfter(page, action) {
+  const before = await saidCount(page);
   await action();
   try {
-    await page.waitForFunction((before) => document.getElementById('story').textContent !== before,
-      {timeout: 10000, polling: 50}, previous);
+    await page.waitForFunction((count) => Number(document.getElementById('story').dataset.said || 0) !== count,
+      {timeout: 10000, polling: 50}, before);
   } catch (error) { /* compared by the caller */ }
   return story(page);
 }
 
+// '' when the live region now tells what tindlebay-text printed as block (see
+// announcementDiffers; known: what it said before in this adventure).
+const differsFromTerminal = async (page, block, known) => announcementDiffers(await saidParts(page), block, known);
+
 // Types line and Return; with a slip, one wrong character first, taken back with Backspace.
 async function typeCommand(page, line, slip = false) {
-  const before = await story(page);
   return storyAfter(page, async () => {
     await page.keyboard.type(line, {delay: 20});
     if (slip) {
@@ -84,7 +91,7 @@ async function typeCommand(page, line, slip = false) {
       await page.keyboard.press('Backspace');
     }
     await page.keyboard.press('Enter');
-  }, before);
+  });
 }
 
 async function openGame(browser, server, query, width = 1280, height = 720) {
@@ -128,8 +135,10 @@ async function main() {
       states[states.length - 1] === 'suspended'), 'no audio context runs before the first key', JSON.stringify(before));
 
     // The first key starts the adventure, and the sound with it.
-    const first = await storyAfter(page, () => page.keyboard.press('Enter'), await story(page));
-    check(first === blocks[0], 'the adventure begins as tindlebay-text prints it', JSON.stringify([first, blocks[0]]));
+    const first = await storyAfter(page, () => page.keyboard.press('Enter'));
+    const known = {};
+    const begun = await differsFromTerminal(page, blocks[0], known);
+    check(!begun, 'the adventure begins as tindlebay-text prints it', begun);
     const playing = await speakerPeakOver(page, 4000);
     check(playing > musicPeak, `music after the first key (peak ${playing.toFixed(3)})`);
     const after = await audioStates(page);
@@ -137,18 +146,19 @@ async function main() {
       'the audio context runs after the first key', JSON.stringify(after));
 
     // Commands, the answers the terminal front end gives, and the typeable characters.
-    const rooms = [first];
+    const rooms = [known.room];
+    const said = [first];
     for (let i = 0; i < lines.length - 1; ++i) {
-      const text = await typeCommand(page, lines[i], i === 0);
-      check(text === blocks[i + 1], `"${lines[i]}" leaves what tindlebay-text prints in the live region`,
-        JSON.stringify([text, blocks[i + 1]]));
-      rooms.push(text);
+      said.push(await typeCommand(page, lines[i], i === 0));
+      const differs = await differsFromTerminal(page, blocks[i + 1], known);
+      check(!differs, `"${lines[i]}" leaves what tindlebay-text prints in the live region`, differs);
+      rooms.push(known.room);
     }
-    check(/Go places/.test(rooms[1]), '"help" answers (typed with a slip taken back by Backspace)');
+    check(/Go places/.test(said[1]), '"help" answers (typed with a slip taken back by Backspace)');
     const roomLine = (text) => text.split('\n')[0];
     check(roomLine(rooms[2]) !== roomLine(rooms[1]) || roomLine(rooms[3]) !== roomLine(rooms[1]),
       'a typed command changes the room');
-    check(rooms[4].includes('(-.)0123456789'), '- . ( ) and digits arrive as typed', rooms[4]);
+    check(said[4].includes('(-.)0123456789'), '- . ( ) and digits arrive as typed', said[4]);
 
     // "exit": back to the title, and the items' music stops.
     const title = await typeCommand(page, 'exit');
@@ -157,12 +167,26 @@ async function main() {
     const afterExit = await speakerPeakOver(page, 1000);
     check(afterExit < silentPeak, `the items' music stops after "exit" (peak ${afterExit})`);
 
-    // Escape on the title ends the game and its sound.
+    // Escape on the title ends the game and its sound; the page says so, sets the
+    // stale picture apart and offers a way back, which Return on it takes.
     await page.keyboard.press('Escape');
-    await page.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 10000}).catch(() => {});
-    const notice = await page.$eval('#notice', (element) => element.textContent);
-    check(/game has ended/.test(notice) && /play again/.test(notice), 'Escape on the title ends the game', notice);
+    await page.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 10000}).catch(() => {});
+    const ended = await page.evaluate(() => ({
+      said: document.getElementById('story').textContent,
+      shown: document.getElementById('ended').hidden ? '' : document.getElementById('ended').innerText,
+      focused: document.activeElement.id,
+      canvasOpacity: Number(getComputedStyle(document.getElementById('canvas')).opacity),
+      notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+    }));
+    check(/game has ended/.test(ended.said) && /game has ended/.test(ended.shown) && /Play again/.test(ended.shown) &&
+      ended.focused === 'play-again' && ended.canvasOpacity < 0.5 && !ended.notice,
+    'Escape on the title ends the game: said, the picture dimmed, "Play again" focused and nothing over it',
+    JSON.stringify(ended));
     check(await speakerPeakOver(page, 1000) < silentPeak, 'no sound once the game has ended');
+    await Promise.all([page.waitForNavigation({timeout: 20000}).catch(() => {}), page.keyboard.press('Enter')]);
+    const reloaded = await page.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
+      {timeout: 60000, polling: 50}).then(() => true, () => false);
+    check(reloaded, 'Return on "Play again" opens the title again');
     problems.push(...page.problems);
     await page.close();
 
@@ -171,7 +195,7 @@ async function main() {
     // one command ("help" is typed in that same frame), so only the adventure's
     // identity tells them apart.
     const again = await openGame(browser, server, `?seed=${seed}`);
-    await storyAfter(again, () => again.keyboard.press('Enter'), await story(again));
+    await storyAfter(again, () => again.keyboard.press('Enter'));
     const left = await typeCommand(again, 'go north');
     await again.evaluate(() => window.holdFrames());
     await sleep(200); // a frame asked for before the hold still runs
@@ -179,13 +203,37 @@ async function main() {
     await again.keyboard.press('Enter');
     await again.keyboard.type('help', {delay: 20});
     await again.keyboard.press('Enter');
-    const renewed = await storyAfter(again, () => again.evaluate(() => window.releaseFrames()), left);
+    await storyAfter(again, () => again.evaluate(() => window.releaseFrames()));
     // tindlebay-text: the adventure over, Return, a new one and its answer to "help".
     const expected = terminalBlocks(['go north', 'exit', '', 'help'])[4];
-    check(renewed === expected, 'a new adventure begun in the frame that left the last one is told',
-      JSON.stringify([left, renewed, expected]));
+    const renewed = await differsFromTerminal(again, expected, {});
+    check(!renewed, 'a new adventure begun in the frame that left the last one is told', `${left} ${renewed}`);
     problems.push(...again.problems);
     await again.close();
+
+    // The live region says each command's result once, what is new in it: the answer
+    // first, the room when the player moved, the inventory when it changed; a repeated
+    // answer is said again.
+    const told = await openGame(browser, server, `?seed=${seed}`);
+    await storyAfter(told, () => told.keyboard.press('Enter'));
+    const steps = ['help', 'help', 'go west', 'go west', 'go north', 'take duck'];
+    const stepBlocks = terminalBlocks(steps);
+    const toldKnown = {};
+    await differsFromTerminal(told, stepBlocks[0], toldKnown);
+    const kinds = [];
+    for (let i = 0; i < steps.length; ++i) {
+      const count = await saidCount(told);
+      await typeCommand(told, steps[i]);
+      await sleep(300); // room for a second announcement, which must not come
+      const differs = await differsFromTerminal(told, stepBlocks[i + 1], toldKnown);
+      check(!differs && (await saidCount(told)) === count + 1, `"${steps[i]}" is said once, as tindlebay-text prints it`,
+        `${(await saidCount(told)) - count} announcements ${differs}`);
+      kinds.push((await saidParts(told)).map((part) => part.kind).join('+'));
+    }
+    check(JSON.stringify(kinds) === JSON.stringify(['answer', 'answer', 'answer', 'answer', 'room', 'room+inventory']),
+      'only what is new is said: a repeated answer again, the room when the player moved', JSON.stringify(kinds));
+    problems.push(...told.problems);
+    await told.close();
 
     // A click starts the adventure too; the canvas fills the window and follows it.
     const clicked = await openGame(browser, server, `?seed=${seed}`, 900, 600);
@@ -194,8 +242,9 @@ async function main() {
     await clicked.setViewport({width: 700, height: 500});
     await sleep(500);
     check(JSON.stringify(await size()) === '[700,500,700,500]', 'the canvas follows a resized window', await size());
-    const byClick = await storyAfter(clicked, () => clicked.mouse.click(350, 250), await story(clicked));
-    check(byClick === blocks[0], 'a mouse click starts the adventure', byClick);
+    await storyAfter(clicked, () => clicked.mouse.click(350, 250));
+    const byClick = await differsFromTerminal(clicked, blocks[0], {});
+    check(!byClick, 'a mouse click starts the adventure', byClick);
     problems.push(...clicked.problems);
     await clicked.close();
 
@@ -212,8 +261,9 @@ async function main() {
     await pad.goto(`${server.url}index.html?seed=${seed}`);
     await pad.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
       {timeout: 60000, polling: 50});
-    const byPad = await storyAfter(pad, () => pad.evaluate(() => { window.padPressed = true; }), await story(pad));
-    check(byPad === blocks[0], 'a gamepad button starts the adventure', byPad);
+    await storyAfter(pad, () => pad.evaluate(() => { window.padPressed = true; }));
+    const byPad = await differsFromTerminal(pad, blocks[0], {});
+    check(!byPad, 'a gamepad button starts the adventure', byPad);
     problems.push(...pad.problems);
     await pad.close();
 
@@ -245,6 +295,55 @@ async function main() {
       workletNotice);
     problems.push(...noWorklet.problems);
     await noWorklet.close();
+
+    // Music that cannot start after all gives one line, and the game plays on; a game
+    // that cannot start says so, not that it has ended. Each from a copy of the site
+    // with a file taken away (the browser's report of the missing file is expected).
+    const siteWithout = (name) => {
+      const copy = path.join(artifacts, `site-without-${name}`);
+      fs.rmSync(copy, {recursive: true, force: true});
+      fs.cpSync(site, copy, {recursive: true});
+      for (const file of fs.readdirSync(copy).filter((file) => file.startsWith(name)))
+        fs.rmSync(path.join(copy, file));
+      return copy;
+    };
+    const missing = (problem) => /Failed to load resource/.test(problem);
+    const silentCases = [
+      {what: 'without the music module', site: siteWithout('music-engine')},
+      {what: 'without AudioContext', site, before: () => { delete window.AudioContext; delete window.webkitAudioContext; }},
+    ];
+    for (const silent of silentCases) {
+      const other = silent.site === site ? server : await serve(silent.site);
+      const quiet = await watchedPage(browser);
+      if (silent.before) await quiet.evaluateOnNewDocument(silent.before);
+      await quiet.goto(`${other.url}index.html?seed=${seed}`);
+      await quiet.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000}).catch(() => {});
+      await quiet.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
+        {timeout: 60000, polling: 50}).catch(() => {});
+      const line = await quiet.$eval('#notice', (element) => element.hidden ? '' : element.textContent);
+      await storyAfter(quiet, () => quiet.keyboard.press('Enter'));
+      const plays = await differsFromTerminal(quiet, blocks[0], {});
+      check(/without music|plays silently/.test(line) && !line.includes('\n') && !plays,
+        `a page ${silent.what} says in one line that the game plays without music, and it plays`, `${line} ${plays}`);
+      problems.push(...quiet.problems.filter((problem) => !missing(problem)));
+      await quiet.close();
+      if (other !== server) await other.close();
+    }
+
+    const broken = await serve(siteWithout('tindlebay.data'));
+    const failed = await watchedPage(browser);
+    await failed.goto(`${broken.url}index.html`);
+    await failed.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000}).catch(() => {});
+    const failure = await failed.evaluate(() => ({
+      notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+      loading: !document.getElementById('status').hidden,
+    }));
+    check(/could not start/.test(failure.notice) && !/ended/.test(failure.notice) && !failure.loading,
+      'a game whose data file is missing says it could not start, and the loading message goes', JSON.stringify(failure));
+    // The missing file's own report, and the loader's error about it, are expected there.
+    problems.push(...failed.problems.filter((problem) => !missing(problem) && !/tindlebay\.data/.test(problem)));
+    await failed.close();
+    await broken.close();
   } finally {
     await browser.close();
     await server.close();
