@@ -107,8 +107,11 @@
   });
 
   playAgain.addEventListener('click', function () { window.location.reload(); });
-  // Keys on the button are the button's, not the ended game's.
-  playAgain.addEventListener('keydown', function (event) { event.stopPropagation(); });
+  // Keys on the button are the button's, not the ended game's: its key listeners would
+  // cancel them (Return presses a button on keypress).
+  ['keydown', 'keypress', 'keyup'].forEach(function (type) {
+    playAgain.addEventListener(type, function (event) { event.stopPropagation(); });
+  });
 
   window.Module = {
     canvas: document.getElementById('canvas'),
