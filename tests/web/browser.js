@@ -124,6 +124,22 @@ function saidParts(page) {
   return page.$$eval('#story p', (paragraphs) => paragraphs.map((p) => ({kind: p.className, text: p.textContent})));
 }
 
+/// For page.evaluateOnNewDocument: window.spoken lists what a screen reader would
+/// speak: the text of a live region each time it changed to a new, non-empty text
+/// (setting the same text again says nothing, as Orca does).
+function recordSpoken() {
+  window.spoken = [];
+  const last = new Map();
+  new MutationObserver(() => {
+    for (const region of document.querySelectorAll('[aria-live]')) {
+      const text = region.textContent;
+      if (text !== last.get(region) && text.trim())
+        window.spoken.push(text);
+      last.set(region, text);
+    }
+  }).observe(document, {subtree: true, childList: true, characterData: true});
+}
+
 /// How often the page has announced something (a repeated text counts again).
 function saidCount(page) {
   return page.$eval('#story', (story) => Number(story.dataset.said || 0));
@@ -156,4 +172,4 @@ function announcementDiffers(parts, block, known) {
 }
 
 module.exports = {serve, launchChromium, launchFirefox, watchedPage, tapSpeakers, speakerPeakOver, saidParts,
-  saidCount, announcementDiffers};
+  saidCount, announcementDiffers, recordSpoken};

@@ -10,7 +10,7 @@ const {execFileSync, spawnSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const {serve, launchChromium, watchedPage, tapSpeakers, speakerPeakOver, saidParts, saidCount,
-  announcementDiffers} = require('./browser.js');
+  announcementDiffers, recordSpoken} = require('./browser.js');
 
 const [site, textProgram, linuxTitle, artifacts] = process.argv.slice(2);
 if (!artifacts) {
@@ -94,8 +94,9 @@ async function typeCommand(page, line, slip = false) {
   });
 }
 
-async function openGame(browser, server, query, width = 1280, height = 720) {
+async function openGame(browser, server, query, width = 1280, height = 720, before = null) {
   const page = await watchedPage(browser);
+  if (before) await page.evaluateOnNewDocument(before);
   await page.evaluateOnNewDocument(tapSpeakers);
   await page.evaluateOnNewDocument(holdableFrames);
   await page.setViewport({width, height});
@@ -214,20 +215,21 @@ async function main() {
     // The live region says each command's result once, what is new in it: the answer
     // first, the room when the player moved, the inventory when it changed; a repeated
     // answer is said again.
-    const told = await openGame(browser, server, `?seed=${seed}`);
+    const told = await openGame(browser, server, `?seed=${seed}`, 1280, 720, recordSpoken);
     await storyAfter(told, () => told.keyboard.press('Enter'));
+    const spoken = () => told.evaluate(() => window.spoken.length);
     const steps = ['help', 'help', 'go west', 'go west', 'go north', 'take duck'];
     const stepBlocks = terminalBlocks(steps);
     const toldKnown = {};
     await differsFromTerminal(told, stepBlocks[0], toldKnown);
     const kinds = [];
     for (let i = 0; i < steps.length; ++i) {
-      const count = await saidCount(told);
+      const count = await spoken();
       await typeCommand(told, steps[i]);
       await sleep(300); // room for a second announcement, which must not come
       const differs = await differsFromTerminal(told, stepBlocks[i + 1], toldKnown);
-      check(!differs && (await saidCount(told)) === count + 1, `"${steps[i]}" is said once, as tindlebay-text prints it`,
-        `${(await saidCount(told)) - count} announcements ${differs}`);
+      check(!differs && (await spoken()) === count + 1, `"${steps[i]}" is said once, as tindlebay-text prints it`,
+        `spoken ${(await spoken()) - count} times ${differs}`);
       kinds.push((await saidParts(told)).map((part) => part.kind).join('+'));
     }
     check(JSON.stringify(kinds) === JSON.stringify(['answer', 'answer', 'answer', 'answer', 'room', 'room+inventory']),
