@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameState.h"
@@ -123,6 +124,11 @@ public:
     bool isQuitRequested() const { return quitRequested; }
     /// Frames presented by run so far.
     unsigned long frameCount() const { return framesPresented; }
+    /// Milliseconds on the game's clock (SDL's ticks unless a test set another): what
+    /// screens time their animations by, so they run at the same speed at any frame rate.
+    std::uint32_t milliseconds() const { return clock ? clock() : SDL_GetTicks(); }
+    /// Replaces the game's clock (tests); an empty function restores SDL's ticks.
+    void setClock(std::function<std::uint32_t()> replacement) { clock = std::move(replacement); }
     int getWindowWidth() const { return windowWidth; }
     int getWindowHeight() const { return windowHeight; }
     bool isNoSound() const { return noSound; }
@@ -171,6 +177,7 @@ private:
     GameAudioDevice audioDevice;
     bool quitRequested = false;
     std::uint32_t lastFrameTicks = 0;
+    std::function<std::uint32_t()> clock;
     int windowWidth = 0;
     int windowHeight = 0;
     bool noSound = false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/Application.h"
 #include "game/ScreenBackdrop.h"
 #include "graphics/BuiltinImages.h"
 #include "graphics/Drawer.h"
@@ -20,8 +21,15 @@ AdventureResources& resources() {
     return shared;
 }
 
-constexpr int blinkCycleLast = 30;
-constexpr int blinkShownAbove = 15;
+// The underscore after the typed line: hidden on the first frame, then shown for
+// (0, 250] ms of each half second and hidden for (250, 500]. Timed by the clock, so it
+// blinks alike at 30 or 144 frames a second.
+constexpr std::uint32_t blinkPeriodMs = 500;
+constexpr std::uint32_t blinkShownMs = 250;
+
+bool underscoreShown(std::uint32_t elapsedMs) {
+    return elapsedMs > 0 && (elapsedMs - 1) % blinkPeriodMs < blinkShownMs;
+}
 
 void drawTextBlock(Drawer& drawer, const std::string& text, int font, float top) {
     drawer.drawText(text, font, 160, top, 960, 1, 0, 0.55f, 0, 1);
@@ -65,9 +73,14 @@ void TextAdventure::draw(Drawer& drawer) {
     drawTextBlock(drawer, model.getInventoryText(), shared.font, 352);
     if (!model.getResponseText().empty())
         drawTextBlock(drawer, model.getResponseText(), shared.font, 512);
-    drawTextBlock(drawer, ">" + inputLine + (cursorBlink > blinkShownAbove ? "_" : ""), shared.font, 640);
-    if (--cursorBlink < 0)
-        cursorBlink = blinkCycleLast;
+    const std::uint32_t now = application->milliseconds();
+    if (!drawnYet) {
+        firstFrameMilliseconds = now;
+        drawnYet = true;
+    }
+    // Unsigned: the difference stays right when the clock wraps.
+    const bool underscore = underscoreShown(now - firstFrameMilliseconds);
+    drawTextBlock(drawer, ">" + inputLine + (underscore ? "_" : ""), shared.font, 640);
 
     // Last: the mottled picture is added over the text as well.
     drawBackdropPicture(drawer, shared.background);

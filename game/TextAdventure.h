@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "app/GameState.h"
@@ -56,8 +57,10 @@ private:
     // Before the model, which writes through it.
     EngineSteps steps{AudioSingleton::instance()};
     AdventureModel model;
-    /// Frames left in the underscore's cycle: hidden at 0-15, shown at 16-30.
-    int cursorBlink = 0;
+    /// The application's clock at this adventure's first frame: the underscore's blink
+    /// is timed from it (see draw).
+    std::uint32_t firstFrameMilliseconds = 0;
+    bool drawnYet = false;
     std::string inputLine;
     unsigned long commandCount = 0;
     unsigned long number;

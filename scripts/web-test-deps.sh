@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the browser tests' npm packages (puppeteer-core, at the version locked in
-# tests/web/package-lock.json) with npm ci into a cache outside the clone, keyed by the
-# lock file, and prints the folder that holds node_modules as its last line. The
+# Installs the browser tests' npm packages (puppeteer-core and axe-core, at the versions
+# locked in tests/web/package-lock.json) with npm ci into a cache outside the clone, keyed
+# by the lock file, and prints the folder that holds node_modules as its last line. The
 # browsers themselves are Debian's (scripts/deps.sh web): puppeteer never downloads one.
 set -euo pipefail
 me=web-test-deps.sh

@@ -1,7 +1,8 @@
 // The game in a browser page: the page drives the frames (one Application::frame per
 // animation frame), the canvas follows what is visible of the page at the screen's
-// pixel density, and the adventure's text goes to the page as tindlebay-text prints
-// it, for players who listen rather than look.
+// pixel density, and the adventure's text goes to the page in its parts (room,
+// inventory, answer, each as tindlebay-text prints it) after each command, for players
+// who listen rather than look: the page picks what is new to say.
 #include <SDL/SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -13,7 +14,7 @@
 
 #include "app/Application.h"
 #include "app/FatalError.h"
-#include "game/AdventureText.h"
+#include "game/AdventureWorld.h"
 #include "game/GameStates.h"
 #include "game/TextAdventure.h"
 #include "util/RandomGenerator.h"
@@ -21,9 +22,23 @@
 namespace {
 
 // clang-format off
-EM_JS(void, pageAnnounce, (const char* text), {
+EM_JS(void, pageAnnounceTitle, (const char* text), {
     if (Module.announce)
-        Module.announce(UTF8ToString(text));
+        Module.announce({title: UTF8ToString(text)});
+});
+
+// adventure: which one (a new number: everything is new); column and row: where the
+// player stands (a move to a room that reads the same is still a move).
+EM_JS(void, pageAnnounceAdventure, (double adventure, int column, int row, const char* room,
+                                    const char* inventory, const char* answer), {
+    if (Module.announce)
+        Module.announce({adventure: adventure, place: column + ',' + row, room: UTF8ToString(room),
+                         inventory: UTF8ToString(inventory), answer: UTF8ToString(answer)});
+});
+
+EM_JS(void, pageStartFailed, (const char* message), {
+    if (Module.startFailed)
+        Module.startFailed(UTF8ToString(message));
 });
 
 EM_JS(void, pageGameEnded, (), {
@@ -78,7 +93,7 @@ void announceState() {
     auto* adventure = dynamic_cast<TextAdventure*>(page.game->state());
     if (adventure == nullptr) {
         if (!page.announced || page.adventure != 0)
-            pageAnnounce(titleText);
+            pageAnnounceTitle(titleText);
         page.adventure = 0;
         page.announced = true;
         return;
@@ -91,9 +106,10 @@ void announceState() {
     page.adventure = adventure->adventureNumber();
     page.announced = true;
     page.commands = adventure->commandsRun();
-    const std::string text = adventureText(
-        adventure->getRoomDescription(), adventure->getInventoryText(), adventure->getResponseText());
-    pageAnnounce(text.c_str());
+    const AdventureWorld& world = adventure->getWorld();
+    pageAnnounceAdventure(static_cast<double>(page.adventure), world.playerColumn, world.playerRow,
+                          adventure->getRoomDescription().c_str(), adventure->getInventoryText().c_str(),
+                          adventure->getResponseText().c_str());
 }
 
 void followScreen() {
@@ -141,9 +157,10 @@ int main() {
     try {
         page.game = new Application(std::vector<std::string>(), gameStates());
     } catch (const FatalError& error) {
+        // Not "the game has ended": the page says it could not start, and why.
         std::printf("%s\n", error.message().c_str());
         std::fflush(stdout);
-        pageGameEnded();
+        pageStartFailed(error.message().c_str());
         return 0;
     }
     page.width = page.game->getWindowWidth();

@@ -2,6 +2,7 @@
 // and every call of their frames through a recording drawer.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -161,16 +162,33 @@ TEST_F(Screens, AnswerBlockShowsOnlyAfterARefusalAndTheTypedLineFollowsThePrompt
     EXPECT_EQ(runDrawer().frameWithoutCreation(adventure).size(), 8u) << "no answer block after a move";
 }
 
-TEST_F(Screens, UnderscoreBlinksInA31FrameCycleAfterAHiddenFirstFrame) {
-    TextAdventure& adventure = startAdventure(*application);
-    std::string pattern;
-    for (int frame = 0; frame < 63; ++frame) {
-        const std::vector<std::string> calls = runDrawer().frameWithoutCreation(adventure);
-        pattern += calls.at(4) == textBlock(">_", 640) ? '_' : '.';
+TEST_F(Screens, UnderscoreBlinksEveryHalfSecondWhateverTheFrameRate) {
+    // Hidden on the first frame, then shown for 250 ms and hidden for 250 ms: each
+    // change falls on the first frame past its moment, at any frame rate.
+    for (const int fps : {30, 60, 120, 144}) {
+        SCOPED_TRACE(std::to_string(fps) + " frames a second");
+        std::uint32_t now = 1000000;  // any start: the blink is timed from the first frame
+        application->setClock([&now] { return now; });
+        TextAdventure& adventure = startAdventure(*application);
+        std::vector<std::uint32_t> changes;  // when it appeared or went, after the start
+        bool shown = false;
+        for (int frame = 0; frame * 1000 / fps < 2000; ++frame) {
+            now = 1000000 + static_cast<std::uint32_t>(frame * 1000 / fps);
+            const bool drawn = runDrawer().frameWithoutCreation(adventure).at(4) == textBlock(">_", 640);
+            if (frame == 0) {
+                EXPECT_FALSE(drawn) << "shown on the first frame";
+            }
+            if (drawn != shown) {
+                // The moment it was due: the last multiple of 250 ms before this frame.
+                const std::uint32_t elapsed = now - 1000000;
+                EXPECT_LT(elapsed % 250, 1000u / fps + 1) << "changed " << elapsed << " ms in";
+                changes.push_back((elapsed - 1) / 250 * 250);
+            }
+            shown = drawn;
+        }
+        EXPECT_EQ(changes, (std::vector<std::uint32_t>{0, 250, 500, 750, 1000, 1250, 1500, 1750}));
     }
-    // The counter starts at 0 (hidden), then runs 30..16 shown and 15..0 hidden.
-    const std::string cycle = std::string(15, '_') + std::string(16, '.');
-    EXPECT_EQ(pattern, "." + cycle + cycle);
+    application->setClock(nullptr);
 }
 
 TEST_F(Screens, OnlyTypeableKeysEnterCharactersWhateverTheirAction) {

@@ -120,4 +120,58 @@ async function speakerPeakOver(page, milliseconds) {
   return peak;
 }
 
-module.exports = {serve, launchChromium, launchFirefox, watchedPage, tapSpeakers, speakerPeakOver};
+/// What the page's live region says now: [{kind, text}] in the order spoken, kind
+/// being 'title', 'answer', 'room', 'room brief', 'inventory' or 'ended'.
+function saidParts(page) {
+  return page.$$eval('#story p', (paragraphs) => paragraphs.map((p) => ({kind: p.className, text: p.textContent})));
+}
+
+/// For page.evaluateOnNewDocument: window.spoken lists what a screen reader would
+/// speak: the text of a live region each time it changed to a new, non-empty text
+/// (setting the same text again says nothing, as Orca does).
+function recordSpoken() {
+  window.spoken = [];
+  const last = new Map();
+  new MutationObserver(() => {
+    for (const region of document.querySelectorAll('[aria-live]')) {
+      const text = region.textContent;
+      if (text !== last.get(region) && text.trim())
+        window.spoken.push(text);
+      last.set(region, text);
+    }
+  }).observe(document, {subtree: true, childList: true, characterData: true});
+}
+
+/// How often the page has announced something (a repeated text counts again).
+function saidCount(page) {
+  return page.$eval('#story', (story) => Number(story.dataset.said || 0));
+}
+
+/// Compares one announcement of the live region (parts, from saidParts) with
+/// tindlebay-text's printout for the same moment (block: room, inventory, the answer
+/// if any, an empty line). The region says the answer first, then the room if the
+/// player moved or it changed, then the inventory if it changed; a command that
+/// changed nothing and has no answer gets the room's first line. known holds the room
+/// and inventory said before ({} at an adventure's start) and is brought up to date.
+/// Returns '' when they agree, else what differs.
+function announcementDiffers(parts, block, known) {
+  const line = (text) => (text.endsWith('\n') ? text : text + '\n');
+  const kinds = parts.map((part) => part.kind).join(',');
+  if (!/^(answer)?,?(room|room brief)?,?(inventory)?$/.test(kinds) || !parts.length)
+    return `parts out of order or unknown: ${kinds}`;
+  const text = (kind) => (parts.find((part) => part.kind === kind) || {}).text;
+  const room = text('room') !== undefined ? text('room') : known.room;
+  const inventory = text('inventory') !== undefined ? text('inventory') : known.inventory;
+  const answer = text('answer') || '';
+  if (room === undefined || inventory === undefined)
+    return `a new adventure without its room and inventory: ${kinds}`;
+  if (text('room brief') !== undefined && (answer || line(room.split('\n')[0]) !== text('room brief')))
+    return `a brief room where it is not due: ${JSON.stringify(parts)}`;
+  const whole = line(room) + line(inventory) + (answer ? line(answer) : '') + '\n';
+  known.room = room;
+  known.inventory = inventory;
+  return whole === block ? '' : JSON.stringify({said: parts, terminal: block});
+}
+
+module.exports = {serve, launchChromium, launchFirefox, watchedPage, tapSpeakers, speakerPeakOver, saidParts,
+  saidCount, announcementDiffers, recordSpoken};

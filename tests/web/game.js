@@ -10,8 +10,9 @@
 const {spawnSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {serve, launchChromium, watchedPage, tapSpeakers} = require('./browser.js');
-const {playThrough, puppeteerEngine, terminalBlocks, liveRegionTells, checker, sleep, seed} = require('./playthrough.js');
+const {serve, launchChromium, watchedPage, tapSpeakers, speakerPeakOver, saidParts, saidCount,
+  announcementDiffers, recordSpoken} = require('./browser.js');
+const {playThrough, puppeteerEngine, terminalBlocks, checker, sleep, seed} = require('./playthrough.js');
 
 const [site, textProgram, linuxTitle, artifacts] = process.argv.slice(2);
 if (!artifacts) {
@@ -47,25 +48,32 @@ function holdableFrames() {
 
 const story = (page) => page.$eval('#story', (element) => element.textContent);
 
-async function storyAfter(page, action, previous) {
+// The live region's text after action and the announcement it brings (the same
+// text said again counts).
+async function storyAfter(page, action) {
+  const before = await saidCount(page);
   await action();
   try {
-    await page.waitForFunction((before) => document.getElementById('story').textContent !== before,
-      {timeout: 10000, polling: 50}, previous);
+    await page.waitForFunction((count) => Number(document.getElementById('story').dataset.said || 0) !== count,
+      {timeout: 10000, polling: 50}, before);
   } catch (error) { /* compared by the caller */ }
   return story(page);
 }
 
+// '' when the live region now tells what tindlebay-text printed as block (see
+// announcementDiffers; known: what it said before in this adventure).
+const differsFromTerminal = async (page, block, known) => announcementDiffers(await saidParts(page), block, known);
+
 async function typeCommand(page, line) {
-  const before = await story(page);
   return storyAfter(page, async () => {
     await page.keyboard.type(line, {delay: 20});
     await page.keyboard.press('Enter');
-  }, before);
+  });
 }
 
-async function openGame(browser, server, query, width = 1280, height = 720) {
+async function openGame(browser, server, query, width = 1280, height = 720, before = null) {
   const page = await watchedPage(browser);
+  if (before) await page.evaluateOnNewDocument(before);
   await page.evaluateOnNewDocument(tapSpeakers);
   await page.evaluateOnNewDocument(holdableFrames);
   await page.setViewport({width, height});
@@ -95,6 +103,23 @@ async function main() {
         `title matches the Linux build's (${differing} of 921600 pixels off by more than ${titleFuzzPercent} %)`,
         compared.stderr.trim());
     }});
+    // After Escape on the title (the play-through's last step): the page sets the stale
+    // picture apart and offers a way back, which Return on it takes.
+    const ended = await page.evaluate(() => ({
+      said: document.getElementById('story').textContent,
+      shown: document.getElementById('ended').hidden ? '' : document.getElementById('ended').innerText,
+      focused: document.activeElement.id,
+      canvasOpacity: Number(getComputedStyle(document.getElementById('canvas')).opacity),
+      notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+    }));
+    check(/game has ended/.test(ended.said) && /game has ended/.test(ended.shown) && /Play again/.test(ended.shown) &&
+      ended.focused === 'play-again' && ended.canvasOpacity < 0.5 && !ended.notice,
+    'Escape on the title ends the game: said, the picture dimmed, "Play again" focused and nothing over it',
+    JSON.stringify(ended));
+    await Promise.all([page.waitForNavigation({timeout: 20000}).catch(() => {}), page.keyboard.press('Enter')]);
+    const reloaded = await page.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
+      {timeout: 60000, polling: 50}).then(() => true, () => false);
+    check(reloaded, 'Return on "Play again" opens the title again');
     problems.push(...page.problems);
     await page.close();
 
@@ -103,7 +128,7 @@ async function main() {
     // one command ("help" is typed in that same frame), so only the adventure's
     // identity tells them apart.
     const again = await openGame(browser, server, `?seed=${seed}`);
-    await storyAfter(again, () => again.keyboard.press('Enter'), await story(again));
+    await storyAfter(again, () => again.keyboard.press('Enter'));
     const left = await typeCommand(again, 'go north');
     await again.evaluate(() => window.holdFrames());
     await sleep(200); // a frame asked for before the hold still runs
@@ -111,13 +136,38 @@ async function main() {
     await again.keyboard.press('Enter');
     await again.keyboard.type('help', {delay: 20});
     await again.keyboard.press('Enter');
-    const renewed = await storyAfter(again, () => again.evaluate(() => window.releaseFrames()), left);
+    await storyAfter(again, () => again.evaluate(() => window.releaseFrames()));
     // tindlebay-text: the adventure over, Return, a new one and its answer to "help".
-    const expected = terminalBlocks(textProgram, ['go north', 'exit', '', 'help']);
-    check(liveRegionTells(renewed, expected[4]), 'a new adventure begun in the frame that left the last one is told',
-      JSON.stringify([left, renewed, expected[4]]));
+    const expected = terminalBlocks(textProgram, ['go north', 'exit', '', 'help'])[4];
+    const renewed = await differsFromTerminal(again, expected, {});
+    check(!renewed, 'a new adventure begun in the frame that left the last one is told', `${left} ${renewed}`);
     problems.push(...again.problems);
     await again.close();
+
+    // The live region says each command's result once, what is new in it: the answer
+    // first, the room when the player moved, the inventory when it changed; a repeated
+    // answer is said again.
+    const told = await openGame(browser, server, `?seed=${seed}`, 1280, 720, recordSpoken);
+    await storyAfter(told, () => told.keyboard.press('Enter'));
+    const spoken = () => told.evaluate(() => window.spoken.length);
+    const steps = ['help', 'help', 'go west', 'go west', 'go north', 'take duck'];
+    const stepBlocks = terminalBlocks(textProgram, steps);
+    const toldKnown = {};
+    await differsFromTerminal(told, stepBlocks[0], toldKnown);
+    const kinds = [];
+    for (let i = 0; i < steps.length; ++i) {
+      const count = await spoken();
+      await typeCommand(told, steps[i]);
+      await sleep(300); // room for a second announcement, which must not come
+      const differs = await differsFromTerminal(told, stepBlocks[i + 1], toldKnown);
+      check(!differs && (await spoken()) === count + 1, `"${steps[i]}" is said once, as tindlebay-text prints it`,
+        `spoken ${(await spoken()) - count} times ${differs}`);
+      kinds.push((await saidParts(told)).map((part) => part.kind).join('+'));
+    }
+    check(JSON.stringify(kinds) === JSON.stringify(['answer', 'answer', 'answer', 'answer', 'room', 'room+inventory']),
+      'only what is new is said: a repeated answer again, the room when the player moved', JSON.stringify(kinds));
+    problems.push(...told.problems);
+    await told.close();
 
     // A click starts the adventure too; the canvas fills the window and follows it.
     const clicked = await openGame(browser, server, `?seed=${seed}`, 900, 600);
@@ -126,8 +176,9 @@ async function main() {
     await clicked.setViewport({width: 700, height: 500});
     await sleep(500);
     check(JSON.stringify(await size()) === '[700,500,700,500]', 'the canvas follows a resized window', await size());
-    const byClick = await storyAfter(clicked, () => clicked.mouse.click(350, 250), await story(clicked));
-    check(liveRegionTells(byClick, blocks[0]), 'a mouse click starts the adventure', byClick);
+    await storyAfter(clicked, () => clicked.mouse.click(350, 250));
+    const byClick = await differsFromTerminal(clicked, blocks[0], {});
+    check(!byClick, 'a mouse click starts the adventure', byClick);
     problems.push(...clicked.problems);
     await clicked.close();
 
@@ -144,8 +195,9 @@ async function main() {
     await pad.goto(`${server.url}index.html?seed=${seed}`);
     await pad.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
       {timeout: 60000, polling: 50});
-    const byPad = await storyAfter(pad, () => pad.evaluate(() => { window.padPressed = true; }), await story(pad));
-    check(liveRegionTells(byPad, blocks[0]), 'a gamepad button starts the adventure', byPad);
+    await storyAfter(pad, () => pad.evaluate(() => { window.padPressed = true; }));
+    const byPad = await differsFromTerminal(pad, blocks[0], {});
+    check(!byPad, 'a gamepad button starts the adventure', byPad);
     problems.push(...pad.problems);
     await pad.close();
 
@@ -177,6 +229,55 @@ async function main() {
       workletNotice);
     problems.push(...noWorklet.problems);
     await noWorklet.close();
+
+    // Music that cannot start after all gives one line, and the game plays on; a game
+    // that cannot start says so, not that it has ended. Each from a copy of the site
+    // with a file taken away (the browser's report of the missing file is expected).
+    const siteWithout = (name) => {
+      const copy = path.join(artifacts, `site-without-${name}`);
+      fs.rmSync(copy, {recursive: true, force: true});
+      fs.cpSync(site, copy, {recursive: true});
+      for (const file of fs.readdirSync(copy).filter((file) => file.startsWith(name)))
+        fs.rmSync(path.join(copy, file));
+      return copy;
+    };
+    const missing = (problem) => /Failed to load resource/.test(problem);
+    const silentCases = [
+      {what: 'without the music module', site: siteWithout('music-engine')},
+      {what: 'without AudioContext', site, before: () => { delete window.AudioContext; delete window.webkitAudioContext; }},
+    ];
+    for (const silent of silentCases) {
+      const other = silent.site === site ? server : await serve(silent.site);
+      const quiet = await watchedPage(browser);
+      if (silent.before) await quiet.evaluateOnNewDocument(silent.before);
+      await quiet.goto(`${other.url}index.html?seed=${seed}`);
+      await quiet.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000}).catch(() => {});
+      await quiet.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
+        {timeout: 60000, polling: 50}).catch(() => {});
+      const line = await quiet.$eval('#notice', (element) => element.hidden ? '' : element.textContent);
+      await storyAfter(quiet, () => quiet.keyboard.press('Enter'));
+      const plays = await differsFromTerminal(quiet, blocks[0], {});
+      check(/without music|plays silently/.test(line) && !line.includes('\n') && !plays,
+        `a page ${silent.what} says in one line that the game plays without music, and it plays`, `${line} ${plays}`);
+      problems.push(...quiet.problems.filter((problem) => !missing(problem)));
+      await quiet.close();
+      if (other !== server) await other.close();
+    }
+
+    const broken = await serve(siteWithout('tindlebay.data'));
+    const failed = await watchedPage(browser);
+    await failed.goto(`${broken.url}index.html`);
+    await failed.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000}).catch(() => {});
+    const failure = await failed.evaluate(() => ({
+      notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+      loading: !document.getElementById('status').hidden,
+    }));
+    check(/could not start/.test(failure.notice) && !/ended/.test(failure.notice) && !failure.loading,
+      'a game whose data file is missing says it could not start, and the loading message goes', JSON.stringify(failure));
+    // The missing file's own report, and the loader's error about it, are expected there.
+    problems.push(...failed.problems.filter((problem) => !missing(problem) && !/tindlebay\.data/.test(problem)));
+    await failed.close();
+    await broken.close();
   } finally {
     await browser.close();
     await server.close();

@@ -11,7 +11,7 @@
 'use strict';
 const {execFileSync} = require('child_process');
 const {KnownDevices} = require('puppeteer-core');
-const {serve, launchChromium, watchedPage, tapSpeakers} = require('./browser.js');
+const {serve, launchChromium, watchedPage, tapSpeakers, saidParts, saidCount, announcementDiffers} = require('./browser.js');
 
 const [site, textProgram] = process.argv.slice(2);
 if (!textProgram) {
@@ -38,11 +38,12 @@ function terminalBlocks(lines) {
 
 const story = (page) => page.$eval('#story', (element) => element.textContent);
 
+// The live region's text after action's announcement (the same text said again counts).
 async function storyAfter(page, action, timeout = 10000) {
-  const before = await story(page);
+  const before = await saidCount(page);
   await action();
   try {
-    await page.waitForFunction((previous) => document.getElementById('story').textContent !== previous,
+    await page.waitForFunction((count) => Number(document.getElementById('story').dataset.said || 0) !== count,
       {timeout, polling: 50}, before);
   } catch (error) { /* compared by the caller */ }
   return story(page);
@@ -153,11 +154,13 @@ async function playOn(browser, server, name, blocks) {
     check(box.width >= 44 && box.height >= 44, `${name}: ${control} is at least 44 px square`, JSON.stringify(box));
   }
 
-  // A tap starts the adventure and its sound, and focuses a field that takes text (the
-  // page focuses it at the start too, but a phone raises its keyboard only for a tap).
+  // A tap starts the adventure and its sound, and focuses a field that takes text (a phone
+  // raises its keyboard only for a focus a tap gives).
   await page.$eval('#command-line', (field) => field.blur());
-  const first = await storyAfter(page, () => tapOn(page, '#canvas'));
-  check(first === blocks[0], `${name}: a tap starts the adventure`, JSON.stringify([first, blocks[0]]));
+  await storyAfter(page, () => tapOn(page, '#canvas'));
+  const known = {};
+  const begun = announcementDiffers(await saidParts(page), blocks[0], known);
+  check(!begun, `${name}: a tap starts the adventure`, begun);
   const focused = await page.evaluate(() => {
     const element = document.activeElement;
     return {id: element.id, editable: element.matches('textarea, input') && !element.readOnly && !element.disabled};
@@ -171,16 +174,16 @@ async function playOn(browser, server, name, blocks) {
 
   // Text as soft keyboards and a desktop keyboard send it.
   for (let i = 0; i < inputs.length; ++i) {
-    const text = await storyAfter(page, () => inputs[i].send(page));
-    check(text === blocks[i + 1], `${name}: ${inputs[i].how}: "${inputs[i].line}" answered as tindlebay-text answers it`,
-      JSON.stringify([text, blocks[i + 1]]));
+    await storyAfter(page, () => inputs[i].send(page));
+    const differs = announcementDiffers(await saidParts(page), blocks[i + 1], known);
+    check(!differs, `${name}: ${inputs[i].how}: "${inputs[i].line}" answered as tindlebay-text answers it`, differs);
   }
   check(await page.$eval('#command-line', (field) => field.value) === '', `${name}: the field is emptied after each read`);
 
   // A long paste is typed whole, over frames.
-  const answer = await storyAfter(page, () => insertText(page, pasted + '\n'), 120000);
-  check(answer === blocks[inputs.length + 1], `${name}: a paste of ${pasted.length} characters is typed whole`,
-    JSON.stringify([answer.slice(0, 200), blocks[inputs.length + 1].slice(0, 200)]));
+  await storyAfter(page, () => insertText(page, pasted + '\n'), 120000);
+  const pastedDiffers = announcementDiffers(await saidParts(page), blocks[inputs.length + 1], known);
+  check(!pastedDiffers, `${name}: a paste of ${pasted.length} characters is typed whole`, pastedDiffers.slice(0, 400));
 
   // The keyboard comes back with its control; Escape's leaves the adventure, then ends the game.
   await page.$eval('#command-line', (field) => field.blur());

@@ -56,16 +56,17 @@ function pictureDrawn(picture) {
 
 const storyText = (engine) => engine.evaluate(() => document.getElementById('story').textContent);
 
-// Runs action, then waits (up to 10 s) until the live region differs from previous.
-async function storyAfter(engine, action, previous) {
+// Runs action, then waits (up to 10 s) for the live region's next announcement (the
+// page counts them in #story's data-said: the same text said again counts).
+async function storyAfter(engine, action) {
+  const before = await engine.evaluate(() => document.getElementById('story').dataset.said || '0');
   await action();
-  await engine.waitFor((before) => document.getElementById('story').textContent !== before, 10000, previous);
+  await engine.waitFor((count) => (document.getElementById('story').dataset.said || '0') !== count, 10000, before);
   return storyText(engine);
 }
 
 // Types line and Return; with a slip, one wrong character first, taken back with Backspace.
 async function typeCommand(engine, line, slip = false) {
-  const before = await storyText(engine);
   return storyAfter(engine, async () => {
     await engine.type(line);
     if (slip) {
@@ -73,7 +74,7 @@ async function typeCommand(engine, line, slip = false) {
       await engine.press('Backspace');
     }
     await engine.press('Enter');
-  }, before);
+  });
 }
 
 // The states each of the page's audio contexts has been in (tapSpeakers lists them).
@@ -100,7 +101,7 @@ const steps = [
       states[states.length - 1] === 'suspended'), 'no audio context runs before the first key', JSON.stringify(before));
   }},
   {name: 'the first key', run: async (t) => {
-    t.rooms = [await storyAfter(t.engine, () => t.engine.press('Enter'), await storyText(t.engine))];
+    t.rooms = [await storyAfter(t.engine, () => t.engine.press('Enter'))];
     t.check(liveRegionTells(t.rooms[0], t.blocks[0]), 'the adventure begins as tindlebay-text prints it',
       JSON.stringify([t.rooms[0], t.blocks[0]]));
   }},
@@ -137,10 +138,16 @@ const steps = [
     t.check(afterExit < silentPeak, `the items' music stops after "exit" (peak ${afterExit})`);
   }},
   {name: 'Escape on the title', run: async (t) => {
+    // The game ends: the page says so and offers to play again, with no stale notice.
     await t.engine.press('Escape');
-    await t.engine.waitFor(() => !document.getElementById('notice').hidden, 10000);
-    const notice = await t.engine.evaluate(() => document.getElementById('notice').textContent);
-    t.check(/game has ended/.test(notice) && /play again/.test(notice), 'Escape on the title ends the game', notice);
+    await t.engine.waitFor(() => !document.getElementById('ended').hidden, 10000);
+    const ended = await t.engine.evaluate(() => ({
+      said: document.getElementById('story').textContent,
+      shown: document.getElementById('ended').textContent,
+      notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+    }));
+    t.check(/game has ended/.test(ended.said) && /game has ended/.test(ended.shown) && /Play again/.test(ended.shown) &&
+      !ended.notice, 'Escape on the title ends the game and offers to play again', JSON.stringify(ended));
   }},
   {name: 'silence once the game has ended', needs: 'sound', run: async (t) => {
     t.check(await t.engine.speakerPeakOver(1000) < silentPeak, 'no sound once the game has ended');

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The browser build's tests, after scripts/package-web.sh: the game in headless Chromium
-# (tests/web/game.js, against the Linux build's title and tindlebay-text), the game on
+# (tests/web/game.js, against the Linux build's title and tindlebay-text), the page
+# against axe-core's accessibility rules (tests/web/axe.js), the game on
 # phones in Chromium's device emulation (tests/web/phone.js, against tindlebay-text),
 # the music worklet against the native offline render (tests/web/music-render.js) and
 # in a live page (tests/web/music-live.js), the music after interruptions
@@ -20,6 +21,7 @@ export NODE_PATH=$modules
 "$here/linux_title.sh" "$native/tindlebay" "$artifacts/linux-title.png"
 node "$here/game.js" "$site" "$native/tindlebay-text" "$artifacts/linux-title.png" "$artifacts"
 node "$here/phone.js" "$site" "$native/tindlebay-text"
+node "$here/axe.js" "$site"
 node "$here/music-render.js" "$site" "$native/tindlebay-render"
 node "$here/music-live.js" "$site" "$native"
 node "$here/music-interruptions.js" "$site"

@@ -135,7 +135,8 @@
   let clockCheck = null;
 
   function reportFailure(text) {
-    console.error(text);
+    // Not a page error: the game plays on, silently, and the page says so in one line.
+    console.warn(text);
     const music = window.TindlebayMusic;
     if (music && typeof music.onfailure === 'function') {
       try {
@@ -346,6 +347,10 @@
 
     /// The music stops for good.
     close: closeMusic,
+
+    /// Set by the page: called once with the reason when the music could not start
+    /// after all (its module did not load or compile, no audio context, ...).
+    onfailure: null,
 
     /// For tests: a music node of its own in any audio context (see createNode above).
     createNode,

@@ -200,10 +200,16 @@
     if (started)
       started.apply(this, arguments);
     controls.hidden = false;
-    // Keys and screen readers type here: an editable field is what raises a phone's
-    // keyboard and puts a screen reader into its typing mode.
-    focusField();
   };
+  // Keys and screen readers type here too: an editable field with the focus is what
+  // puts a screen reader into its typing mode. Taken at the first key (or tap), not at
+  // load: a screen reader still reading the new page aloud does not switch modes for a
+  // focus given then. A control or button the player moved to keeps its focus.
+  window.addEventListener('keydown', () => {
+    const focused = document.activeElement;
+    if (!document.body.classList.contains('ended') && (!focused || focused === document.body || focused === game))
+      focusField();
+  }, true);
   const ended = Module.gameEnded;
   Module.gameEnded = function () {
     controls.hidden = true;
