@@ -63,7 +63,8 @@ public:
                 if (picture.block.data != data || picture.block.size != size || data == nullptr || picture.taken)
                     continue;
                 changed.wait(lock, [&] { return picture.decoded || stopping; });
-                if (!picture.decoded)
+                // Another caller may have been waiting for it too, and woken first.
+                if (!picture.decoded || picture.taken)
                     break;
                 picture.taken = true;
                 return picture.image;
