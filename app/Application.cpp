@@ -13,12 +13,14 @@
 #include "audio/AudioSingleton.h"
 #include "audio/DeviceSettings.h"
 #include "graphics/BuiltinImages.h"
-#include "graphics/ImageDecoder.h"
 #include "graphics/OpenGLDrawer.h"
+#include "graphics/PreparedPictures.h"
 #include "util/Platform.h"
 
 Application::Application(const std::vector<std::string>& args, StateFactory stateFactory)
     : states(std::move(stateFactory)) {
+    // The first frame's pictures decode while SDL starts and the window opens.
+    PreparedPictures::start();
     Settings settings;
     settings.load();
 
@@ -96,10 +98,9 @@ Application::~Application() {
 }
 
 void Application::loadBuiltinGlyphs() {
-    ImageDecoder decoder;
     for (int index = 0; index < BuiltinImages::glyphCount; ++index) {
         const BuiltinImages::Block block = BuiltinImages::glyph(index);
-        const DecodedImage image = decoder.decode(block.data, block.size);
+        const DecodedImage image = PreparedPictures::take(block.data, block.size);
         drawer->setBuiltinGlyph(index, image.pixels, static_cast<unsigned>(image.width));
     }
 }

@@ -25,7 +25,8 @@
 /// The audio device is the system's GameAudioDevice (GameAudioDevice.h, chosen by the
 /// build: PortAudio on the desktop, the page's music in the browser).
 ///
-/// Construction (main thread): settings file, action table, SDL (timer, video,
+/// Construction (main thread): the first frame's pictures start decoding beside the
+/// rest (PreparedPictures), settings file, action table, SDL (timer, video,
 /// joystick), caption "Tindlebay", start-up values from the flags or (with no
 /// argument) the settings, the drawer and its window, the first state (the game's
 /// TitleScreen, which builds the audio engine), joysticks, the audio device

@@ -1,7 +1,7 @@
 #include "game/ScreenBackdrop.h"
 
 #include "graphics/Drawer.h"
-#include "graphics/ImageDecoder.h"
+#include "graphics/PreparedPictures.h"
 
 void drawBackdropBase(Drawer& drawer) {
     drawer.drawRect(0, 0, 1280, 480, 0, 0, 0, 255);
@@ -16,7 +16,7 @@ void drawBackdropPicture(Drawer& drawer, std::uint32_t texture) {
 }
 
 std::uint32_t createBuiltinTexture(Drawer& drawer, BuiltinImages::Block block) {
-    const DecodedImage image = ImageDecoder().decode(block.data, block.size);
+    const DecodedImage image = PreparedPictures::take(block.data, block.size);
     return drawer.createTexture(image.pixels, static_cast<unsigned>(image.width),
                                 static_cast<unsigned>(image.height));
 }

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <mutex>
 
 DecodedImage ImageDecoder::decode(const unsigned char* bytes, std::size_t count) {
     if (bytes == nullptr || count == 0 || count > std::size_t(INT_MAX))
@@ -12,7 +13,14 @@ DecodedImage ImageDecoder::decode(const unsigned char* bytes, std::size_t count)
     SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(count));
     if (stream == nullptr)
         return DecodedImage();
-    SDL_Surface* surface = IMG_Load_RW(stream, 1);
+    SDL_Surface* surface = nullptr;
+    {
+        // SDL_image loads its PNG and JPEG libraries on first use and counts the users
+        // in plain globals: one decode at a time.
+        static std::mutex loading;
+        std::lock_guard<std::mutex> lock(loading);
+        surface = IMG_Load_RW(stream, 1);
+    }
     if (surface == nullptr)
         return DecodedImage();
 

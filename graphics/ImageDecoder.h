@@ -12,7 +12,7 @@ struct DecodedImage {
 };
 
 /// Decodes PNG and JPEG blocks held in memory (the pictures built into the game).
-/// Stateless; main thread only (it uses SDL_image).
+/// Stateless; any thread (SDL_image's part runs one call at a time).
 class ImageDecoder {
 public:
     /// 4-byte pixels are copied as they stand; 3-byte pixels get alpha 255.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/BuiltinImages.h"
-#include "graphics/ImageDecoder.h"
+#include "graphics/PreparedPictures.h"
 #include "graphics/TextureMath.h"
 
 namespace {
@@ -115,7 +115,6 @@ void OpenGLDrawer::setBuiltinGlyph(int index, unsigned char* pixels, unsigned si
 void OpenGLDrawer::createLineTexture() {
     if (lineTexture != 0)
         return;
-    ImageDecoder decoder;
-    const DecodedImage image = decoder.decode(BuiltinImages::line().data, std::size_t(lineImageSize));
+    const DecodedImage image = PreparedPictures::take(BuiltinImages::line().data, std::size_t(lineImageSize));
     lineTexture = createTexture(image.pixels, unsigned(image.width), unsigned(image.height));
 }

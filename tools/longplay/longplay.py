@@ -77,11 +77,14 @@ class Failure(Exception):
 class RssSampler(threading.Thread):
     """Reads VmRSS (and friends) of one process once a second until it ends."""
 
-    def __init__(self, pid, start):
+    def __init__(self, pid, start, counts=None):
         super().__init__(daemon=True)
         self.pid = pid
         self.start_time = start
         self.samples = []  # (seconds, rss KiB, hwm KiB, threads)
+        # Beside each sample: (actions, commands) sent so far, where the memory was read.
+        self.counts = counts if counts is not None else {}
+        self.progress = []
         self.stopping = threading.Event()
 
     def read(self):
@@ -103,6 +106,7 @@ class RssSampler(threading.Thread):
             if values is None:
                 return
             self.samples.append((time.monotonic() - self.start_time,) + values)
+            self.progress.append((self.counts.get("actions", 0), self.counts.get("commands", 0)))
             self.stopping.wait(1.0)
 
 
@@ -192,7 +196,7 @@ class Session:
         self.env.pop("TINDLEBAY_QUIT_AFTER_FRAMES", None)
         self.start_time = time.monotonic()
         self.game = self.spawn([self.args.game, "-win", "-w", "1280", "-h", "720"] + audio_flags, "game.log")
-        self.sampler = RssSampler(self.game.pid, self.start_time)
+        self.sampler = RssSampler(self.game.pid, self.start_time, self.counts)
         self.sampler.start()
         # No window manager here: keys reach only the focused window, which can be
         # focused only once it is mapped.
@@ -504,9 +508,9 @@ def analyse(args, session, status, work):
     add(f"exit status {status} after Escape on the title screen")
 
     with open(os.path.join(work, "timeline.csv"), "w") as timeline:
-        timeline.write("seconds,rss_kib,hwm_kib,threads\n")
-        for sample in samples:
-            timeline.write("%.1f,%d,%d,%d\n" % sample)
+        timeline.write("seconds,rss_kib,hwm_kib,threads,actions,commands\n")
+        for sample, progress in zip(samples, session.sampler.progress):
+            timeline.write("%.1f,%d,%d,%d,%d,%d\n" % (sample + progress))
     for line in lines:
         log(line)
     return failures
