@@ -24,14 +24,18 @@
   }
 
   const compiled = new Map();
-  // An engine module, fetched and compiled once.
+  // An engine module, fetched and compiled once: compiled while it streams in where the
+  // host names it as WebAssembly (a browser refuses to stream any other type).
   function engineModule(file) {
     if (!compiled.has(file)) {
       compiled.set(file, fetch(siteFile(file)).then((response) => {
         if (!response.ok)
           throw new Error(file + ': ' + response.status + ' ' + response.statusText);
-        return response.arrayBuffer();
-      }).then((bytes) => WebAssembly.compile(bytes)));
+        const type = response.headers.get('Content-Type') || '';
+        if (typeof WebAssembly.compileStreaming === 'function' && /^application\/wasm\b/i.test(type))
+          return WebAssembly.compileStreaming(response);
+        return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+      }));
     }
     return compiled.get(file);
   }
