@@ -73,6 +73,9 @@ function watchFirstNote() {
       return;
     window.firstNote.key = performance.now();
     const poll = () => {
+      if (window.firstNote.running === undefined &&
+          window.audioContexts.some((seen) => seen.context.state === 'running'))
+        window.firstNote.running = performance.now();
       if (window.speakerPeak() > 1e-4)
         window.firstNote.sound = performance.now();
       else
@@ -97,7 +100,8 @@ async function firstNote(url) {
     await new Promise((resolve) => setTimeout(resolve, 1500));
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => window.firstNote.sound !== undefined, {timeout: 20000, polling: 20});
-    return page.evaluate(() => window.firstNote.sound - window.firstNote.key);
+    return await page.evaluate(() => ({sound: window.firstNote.sound - window.firstNote.key,
+      running: window.firstNote.running - window.firstNote.key}));
   } finally {
     await browser.close();
   }
@@ -167,11 +171,17 @@ async function main() {
       console.log(`${kind} files fully sent before its first frame: ${[...early[kind]].sort().join(', ')}`);
     }
     const notes = [];
-    for (let i = 0; i < runs; ++i)
-      notes.push(await firstNote(servers['game loopback'].url));
+    const running = [];
+    for (let i = 0; i < runs; ++i) {
+      const note = await firstNote(servers['game loopback'].url);
+      notes.push(note.sound);
+      running.push(note.running);
+      console.log(`first note, run ${i + 1}: sound context running ${ms(note.running)}, first sound ${ms(note.sound)}`);
+    }
     const n = summary(notes);
     console.log(`first note, key to first sound sent to the speakers, over ${runs} runs: median ${ms(n.median)}, ` +
-                `fastest ${ms(n.fastest)}, slowest ${ms(n.slowest)}`);
+                `fastest ${ms(n.fastest)}, slowest ${ms(n.slowest)}; key to a running sound context: ` +
+                `median ${ms(summary(running).median)}`);
   } finally {
     for (const server of Object.values(servers))
       await server.close();

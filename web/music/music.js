@@ -40,6 +40,18 @@
     return compiled.get(file);
   }
 
+  // Resolves once the page has drawn the frame after this one: the game opens its music
+  // before its first frame, which needs the link and the main thread to itself; the
+  // music only sounds after a key anyway.
+  function afterNextFrame() {
+    return new Promise((resolve) => {
+      if (typeof requestAnimationFrame !== 'function')
+        resolve();
+      else
+        requestAnimationFrame(() => setTimeout(resolve, 0));
+    });
+  }
+
   const sizesOf = new WeakMap();
   // What a compiled engine module says of itself: {tracks, steps, patches, pitches,
   // sampleRate}. Its size functions touch nothing else, so an instance whose system
@@ -184,7 +196,7 @@
       for (const type of gestures)
         window.addEventListener(type, startOnGesture, true);
       const file = settings.engine || engineFile();
-      return engineModule(file).then((module) => {
+      return afterNextFrame().then(() => engineModule(file)).then((module) => {
         if (closed)
           return null;
         const sampleRate = engineSizes(module).sampleRate;
