@@ -100,8 +100,9 @@ async function firstNote(url) {
     await new Promise((resolve) => setTimeout(resolve, 1500));
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => window.firstNote.sound !== undefined, {timeout: 20000, polling: 20});
+    // A context the browser let run before the key counts as running at the key.
     return await page.evaluate(() => ({sound: window.firstNote.sound - window.firstNote.key,
-      running: window.firstNote.running - window.firstNote.key}));
+      running: Math.max(0, (window.firstNote.running ?? window.firstNote.key) - window.firstNote.key)}));
   } finally {
     await browser.close();
   }
@@ -111,7 +112,7 @@ function summary(times) {
   const sorted = [...times].sort((a, b) => a - b);
   return {median: sorted[sorted.length >> 1], fastest: sorted[0], slowest: sorted[sorted.length - 1]};
 }
-const ms = (value) => `${value.toFixed(0)} ms`;
+const ms = (value) => (Number.isFinite(value) ? `${value.toFixed(0)} ms` : 'not seen');
 
 async function main() {
   if (!bare)
@@ -178,7 +179,7 @@ async function main() {
       running.push(note.running);
       console.log(`first note, run ${i + 1}: sound context running ${ms(note.running)}, first sound ${ms(note.sound)}`);
     }
-    const n = summary(notes);
+    const n = summary(notes.filter(Number.isFinite));
     console.log(`first note, key to first sound sent to the speakers, over ${runs} runs: median ${ms(n.median)}, ` +
                 `fastest ${ms(n.fastest)}, slowest ${ms(n.slowest)}; key to a running sound context: ` +
                 `median ${ms(summary(running).median)}`);

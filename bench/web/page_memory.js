@@ -79,7 +79,7 @@ async function main() {
       if (i === checkpoint) {
         early = await measure(page, session);
         console.log(`after ${i} commands: ${describe(early)}`);
-      } else if (i % 1000 === 0) {
+      } else if (i % 1000 === 0 && i < total) {
         console.log(`after ${i} commands: ${describe(await measure(page, session))}`);
       }
     }
