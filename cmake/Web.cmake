@@ -51,3 +51,12 @@ foreach(target tindlebay_graphics tindlebay_app tindlebay_adventure tindlebay_ga
   target_compile_options(${target} PRIVATE -fexceptions)
 endforeach()
 target_link_options(tindlebay PRIVATE -fexceptions)
+
+# The game's module is what the page waits for before its first frame: built for size,
+# and whole at link time, so that what the page never calls is left out. The engine
+# (and the util it needs) stays as it is: the music worklet's modules are built from it
+# for speed.
+foreach(target tindlebay_graphics tindlebay_app tindlebay_adventure tindlebay_game tindlebay_web_device tindlebay)
+  target_compile_options(${target} PRIVATE -Os -flto)
+endforeach()
+target_link_options(tindlebay PRIVATE -Os -flto)

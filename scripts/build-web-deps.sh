@@ -45,12 +45,20 @@ EOF
   # No zlib here: only compressed (WOFF) fonts would need it.
   sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' include/freetype/config/ftoption.h
   grep -q '^#define FT_CONFIG_OPTION_USE_ZLIB' include/freetype/config/ftoption.h && return 1
+  # Nor variable fonts or embedded bitmaps: the game's font has neither (no fvar, gvar,
+  # EBDT or sbix table), and the page downloads every byte of this code before its
+  # first frame.
+  local option
+  for option in TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_EMBEDDED_BITMAPS; do
+    sed -i "s|^#define $option\$|/* #undef $option */|" include/freetype/config/ftoption.h
+    grep -q "^#define $option" include/freetype/config/ftoption.h && return 1
+  done
   local objects=() file
   for file in src/base/ftsystem.c src/base/ftinit.c src/base/ftdebug.c src/base/ftbase.c \
               src/base/ftbitmap.c src/base/ftglyph.c src/base/ftstroke.c src/base/ftmm.c \
               src/autofit/autofit.c src/truetype/truetype.c src/sfnt/sfnt.c \
               src/psnames/psnames.c src/smooth/smooth.c; do
-    emcc -O2 -DFT2_BUILD_LIBRARY '-DFT_CONFIG_MODULES_H=<ftmodule.h>' -Icustom -Iinclude \
+    emcc -Os -DFT2_BUILD_LIBRARY '-DFT_CONFIG_MODULES_H=<ftmodule.h>' -Icustom -Iinclude \
       -c "$file" -o "$(basename "$file" .c).o"
     objects+=("$(basename "$file" .c).o")
   done

@@ -36,16 +36,32 @@
   }
 
   const compiled = new Map();
-  // An engine module, fetched and compiled once.
+  // An engine module, fetched and compiled once: compiled while it streams in where the
+  // host names it as WebAssembly (a browser refuses to stream any other type).
   function engineModule(file) {
     if (!compiled.has(file)) {
       compiled.set(file, fetch(siteFile(file)).then((response) => {
         if (!response.ok)
           throw new Error(file + ': ' + response.status + ' ' + response.statusText);
-        return response.arrayBuffer();
-      }).then((bytes) => WebAssembly.compile(bytes)));
+        const type = response.headers.get('Content-Type') || '';
+        if (typeof WebAssembly.compileStreaming === 'function' && /^application\/wasm\b/i.test(type))
+          return WebAssembly.compileStreaming(response);
+        return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+      }));
     }
     return compiled.get(file);
+  }
+
+  // Resolves once the page has drawn the frame after this one: the game opens its music
+  // before its first frame, which needs the link and the main thread to itself; the
+  // music only sounds after a key anyway.
+  function afterNextFrame() {
+    return new Promise((resolve) => {
+      if (typeof requestAnimationFrame !== 'function')
+        resolve();
+      else
+        requestAnimationFrame(() => setTimeout(resolve, 0));
+    });
   }
 
   const sizesOf = new WeakMap();
@@ -315,7 +331,7 @@
       const file = settings.engine || engineFile();
       const seed = settings.seed === undefined ? Math.floor(Math.random() * 4294967296) : settings.seed >>> 0;
       settingsKept = Object.assign({}, settings, {engine: file, seed});
-      return engineModule(file).then((module) => {
+      return afterNextFrame().then(() => engineModule(file)).then((module) => {
         if (closed)
           return null;
         sizesKept = engineSizes(module);

@@ -1,0 +1,49 @@
+// The browser build keeps its pictures out of the program: they come as files in the
+// data the page fetches beside it (pictures/ at the root of its file system), so the
+// module the page compiles holds code only. Each file is read once, on first use, and
+// kept for the program's life. A missing file gives an empty block, as an unknown
+// glyph index does.
+#include "graphics/BuiltinImages.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<unsigned char>& picture(const std::string& name) {
+    static std::map<std::string, std::vector<unsigned char>> kept; // entries never move
+    const auto found = kept.find(name);
+    if (found != kept.end())
+        return found->second;
+    std::vector<unsigned char>& bytes = kept[name];
+    if (std::FILE* file = std::fopen(("/pictures/" + name).c_str(), "rb")) {
+        unsigned char buffer[16384];
+        for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + count);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+BuiltinImages::Block block(const std::string& name) {
+    const std::vector<unsigned char>& bytes = picture(name);
+    return {bytes.empty() ? nullptr : bytes.data(), bytes.size()};
+}
+
+} // namespace
+
+namespace BuiltinImages {
+
+Block glyph(int index) {
+    if (index < 0 || index >= glyphCount)
+        return {nullptr, 0};
+    return block((index < 10 ? "glyph0" : "glyph") + std::to_string(index) + ".png");
+}
+
+Block background() { return block("background.jpg"); }
+Block title() { return block("title.png"); }
+Block line() { return block("line.png"); }
+
+} // namespace BuiltinImages
