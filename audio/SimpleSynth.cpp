@@ -176,7 +176,7 @@ float SimpleSynth::filterEnvelopeAt(const EnvelopeTimes& t, float when) const {
 // and write a frame of all voices at once.
 struct SimpleSynth::Block {
     static constexpr int frames = 64;
-    static constexpr int lanes = LowPassFilter::groupSize;
+    static constexpr int lanes = SimpleSynth::groupSize;
     int first[lanes]; // audible frames of each voice: [first, end)
     int end[lanes];
     float mix[frames][lanes];
@@ -192,62 +192,90 @@ struct Segments {
     bool riseConvex, fallConcave;
 };
 
-// envelopeShape for eight frames at once: every segment's value is computed and the
-// right one picked, so each lane rounds exactly as envelopeShape does.
-__attribute__((always_inline)) inline void shapeEight(const EightFloats& time, const Segments& s,
-                                                      EightFloats& shape) {
-    const EightFloats zero = {};
-    const EightFloats riseEnd = zero + s.riseEnd;
-    const EightFloats fallStart = zero + s.fallStart;
-    const EightFloats rising = time / riseEnd;
-    const EightFloats falling = (time - fallStart) / (zero + s.fallLength);
-    const EightFloats rise = s.riseConvex ? convexCurveOf(rising) : concaveCurveOf(rising);
-    const EightFloats fall = 1.0f - (s.fallConcave ? concaveCurveOf(falling) : convexCurveOf(falling));
-    shape = time < riseEnd ? rise : (time < fallStart ? zero + 1.0f : fall);
+// envelopeShape for eight (or sixteen) frames at once: each lane gets the value of
+// its own segment, computed exactly as envelopeShape does. Only the segments some lane
+// is in are computed (mostly one: a block is short beside a note).
+template <class Frames>
+__attribute__((always_inline)) inline void shapeFrames(const Frames& time, const Segments& s, Frames& shape) {
+    const Frames zero = {};
+    const Frames riseEnd = zero + s.riseEnd;
+    const Frames fallStart = zero + s.fallStart;
+    const auto rising = time < riseEnd;
+    const auto holding = time < fallStart;
+    auto rise = [&] {
+        const Frames x = time / riseEnd;
+        return s.riseConvex ? convexCurveOf(x) : concaveCurveOf(x);
+    };
+    auto fall = [&] {
+        const Frames x = (time - fallStart) / (zero + s.fallLength);
+        return 1.0f - (s.fallConcave ? concaveCurveOf(x) : convexCurveOf(x));
+    };
+    if (allLanes(rising))
+        shape = rise();
+    else if (!anyLane(rising) && allLanes(holding))
+        shape = zero + 1.0f;
+    else if (!anyLane(rising | holding))
+        shape = fall();
+    else
+        shape = rising ? rise() : (holding ? zero + 1.0f : fall());
 }
 
 // Amplitude and filter cutoff (hertz, with the 50 Hz offset) for frames [first, end)
-// of a block, from the time of each frame. Written to amplitude[i] and cutoff[i * stride].
-template <int variant>
+// of a block, from the time of each frame, Frames (eight or sixteen floats) at once.
+// Written to amplitude[i] and cutoff[i * stride].
+template <class Frames>
 __attribute__((always_inline)) inline void envelopeBody(const float* time, int first, int end,
                                                         const Segments& amplitudeSegments,
                                                         const Segments& filterSegments,
                                                         float envelopeAmount, float base,
                                                         float* amplitude, float* cutoff, int stride) {
-    for (int i = first; i < end; i += 8) {
-        EightFloats t = {};
-        const int n = std::min(8, end - i);
+    constexpr int width = sizeof(Frames) / sizeof(float);
+    for (int i = first; i < end; i += width) {
+        // Past the end the lanes repeat the last frame's time, so they take its segment.
+        const int n = std::min(width, end - i);
+        Frames t = {};
+        t += time[i + n - 1];
         std::memcpy(&t, time + i, sizeof(float) * n);
-        EightFloats a, e;
-        shapeEight(t, amplitudeSegments, a);
-        shapeEight(t, filterSegments, e);
+        Frames a, e;
+        shapeFrames(t, amplitudeSegments, a);
+        shapeFrames(t, filterSegments, e);
         e = e * envelopeAmount;
-        const EightFloats zero = {};
-        const EightFloats c = (e >= zero ? base + e * (11025.0f - base) : base + e * base) + 50.0f;
+        const Frames zero = {};
+        const Frames c = (e >= zero ? base + e * (11025.0f - base) : base + e * base) + 50.0f;
         std::memcpy(amplitude + i, &a, sizeof(float) * n);
         for (int l = 0; l < n; ++l)
             cutoff[(i + l) * stride] = c[l];
     }
 }
 
-AVX2_BUILD void envelopesAvx2(const float* time, int first, int end,
-                                                   const Segments& amplitudeSegments,
-                                                   const Segments& filterSegments, float envelopeAmount,
-                                                   float base, float* amplitude, float* cutoff, int stride) {
-    envelopeBody<1>(time, first, end, amplitudeSegments, filterSegments, envelopeAmount, base,
-                    amplitude, cutoff, stride);
+AVX2_BUILD void envelopesAvx2(const float* time, int first, int end, const Segments& amplitudeSegments,
+                              const Segments& filterSegments, float envelopeAmount, float base,
+                              float* amplitude, float* cutoff, int stride) {
+    envelopeBody<EightFloats>(time, first, end, amplitudeSegments, filterSegments, envelopeAmount, base,
+                              amplitude, cutoff, stride);
+    leaveAvx();
+}
+
+AVX512_BUILD void envelopesAvx512(const float* time, int first, int end, const Segments& amplitudeSegments,
+                                  const Segments& filterSegments, float envelopeAmount, float base,
+                                  float* amplitude, float* cutoff, int stride) {
+    envelopeBody<SixteenFloats>(time, first, end, amplitudeSegments, filterSegments, envelopeAmount,
+                                base, amplitude, cutoff, stride);
     leaveAvx();
 }
 
 void envelopes(const float* time, int first, int end, const Segments& amplitudeSegments,
                const Segments& filterSegments, float envelopeAmount, float base, float* amplitude,
                float* cutoff, int stride) {
-    if (cpuHasAvx2())
+    if (useAvx512())
+        envelopesAvx512(time, first, end, amplitudeSegments, filterSegments, envelopeAmount, base,
+                        amplitude, cutoff, stride);
+    else if (useAvx2())
         envelopesAvx2(time, first, end, amplitudeSegments, filterSegments, envelopeAmount, base,
                       amplitude, cutoff, stride);
     else
-        envelopeBody<0>(time, first, end, amplitudeSegments, filterSegments, envelopeAmount, base,
-                        amplitude, cutoff, stride);
+        envelopeBody<EightFloats>(time, first, end, amplitudeSegments, filterSegments, envelopeAmount,
+                                  base, amplitude, cutoff, stride);
 }
 } // namespace
 
@@ -374,7 +402,7 @@ void SimpleSynth::renderTogether(SimpleSynth* const* group, int count, float* ou
                 }
             }
             float filtered[Block::frames][lanes];
-            LowPassFilter::processGroup(filters, block.cutoff, resonances, block.mix, filtered, frames);
+            LowPassFilter::processWideGroup(filters, block.cutoff, resonances, block.mix, filtered, frames);
             for (int i = 0; i < frames; ++i)
                 for (int l = 0; l < lanes; ++l)
                     if (sideBySide[l])
