@@ -57,7 +57,6 @@ __attribute__((always_inline)) inline void LowPassFilter::processGroupBody(
     LowPassFilter* const* filters, const float* cutoffs, const float* resonances, const float* inputs,
     float* outputs, int stride, int count) {
     using Doubles = typename LaneSet<width>::Doubles;
-    using Bits = typename LaneSet<width>::Bits;
     using Singles = typename LaneSet<width>::Singles;
     if (count <= 0)
         return;
@@ -86,11 +85,13 @@ __attribute__((always_inline)) inline void LowPassFilter::processGroupBody(
     for (int l = 0; l < lanes; ++l)
         q[l / width][l % width] = resonances[l];
     load();
-    const Doubles infinity = Doubles{} + INFINITY;
 
     for (int i = 0; i < count; ++i) {
         Doubles n1[sets], n2[sets], n3[sets], n4[sets], clipped[sets], fb[sets];
-        Bits trouble = {};
+        // x - x is not a number exactly when x is infinite or not a number, so this sum
+        // catches every frame on which a protection could trigger (and a few more,
+        // which the one-sample code gives the same result for).
+        Doubles trouble = {};
         for (int v = 0; v < sets; ++v) {
             Singles cutoffSet, inputSet;
             std::memcpy(&cutoffSet, cutoffs + i * stride + width * v, sizeof cutoffSet);
@@ -109,11 +110,10 @@ __attribute__((always_inline)) inline void LowPassFilter::processGroupBody(
             n3[v] = p * n2[v] + p * y2[v] - k * y3[v];
             n4[v] = p * n3[v] + p * y3[v] - k * y4[v];
             clipped[v] = n4[v] - n4[v] * n4[v] * n4[v] / 6.0;
-            trouble |= (fb[v] == -infinity) | (n4[v] != n4[v]) | (clipped[v] == infinity) |
-                       (clipped[v] == -infinity);
+            trouble += (fb[v] - fb[v]) + (clipped[v] - clipped[v]);
         }
         // A protection about to trigger: this frame goes through the one-sample code.
-        if (__builtin_expect(anyLane(trouble), 0)) {
+        if (__builtin_expect(anyUnordered(trouble), 0)) {
             store();
             for (int l = 0; l < lanes; ++l) {
                 filters[l]->setCutoffAndResonance(cutoffs[i * stride + l], resonances[l]);

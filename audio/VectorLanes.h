@@ -52,7 +52,13 @@ __attribute__((always_inline)) inline bool allLanes(const Mask& mask) {
     return !anyLane(~mask);
 }
 
-// What the target processor adds: AVX2_BUILD, AVX512_BUILD, useAvx2(), useAvx512()
-// and leaveAvx(). The build picks the header for the target (audio/vector/x86 or
+/// Whether any lane is not a number.
+template <class Doubles>
+__attribute__((always_inline)) inline bool anyUnordered(const Doubles& v) {
+    return anyLane(v != v);
+}
+
+// What the target processor adds: AVX2_BUILD, AVX512_BUILD, useAvx2(), useAvx512(),
+// leaveAvx() and, where it has a faster way, anyUnordered for eight doubles. The build picks the header for the target (audio/vector/x86 or
 // audio/vector/plain).
 #include "VectorTarget.h"

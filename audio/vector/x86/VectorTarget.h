@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include <immintrin.h>
+
 #include "audio/VectorPath.h"
 
 /// x86-64: the inner loops are built three times, for plain x86-64 (SSE2), for AVX2
@@ -22,3 +24,10 @@ inline bool useAvx512() { return vectorTarget::path.load(std::memory_order_relax
 /// Called at the end of an AVX2 or AVX-512 build: clears the registers' upper halves,
 /// which would otherwise slow the plain SSE code that follows.
 AVX2_BUILD inline void leaveAvx() { __builtin_ia32_vzeroupper(); }
+
+/// Eight doubles, in an AVX-512 build: one comparison into a mask register (the
+/// compiler's own form of the generic one goes lane by lane).
+AVX512_BUILD inline bool anyUnordered(const EightLanes& v) {
+    const __m512d x = reinterpret_cast<__m512d>(v);
+    return _mm512_cmp_pd_mask(x, x, _CMP_UNORD_Q) != 0;
+}
