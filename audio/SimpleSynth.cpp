@@ -16,13 +16,6 @@ const char* const parameterNames[SimpleSynth::parameterCount] = {
     "attackCurve",      "releaseCurve",      "attackTime",      "releaseTime",
     "noteLength",       "distGain",          "octave",          "detunedSawAmount"};
 
-float interpolate(const float* table, float phase) {
-    const int j = static_cast<int>(phase);
-    const float fraction = phase - static_cast<float>(j);
-    const int next = j == Wavetables::tableLength - 1 ? 0 : j + 1;
-    return (1.0f - fraction) * table[j] + fraction * table[next];
-}
-
 // One subtraction of 1024 keeps ordinary notes in range; a negative or enormous
 // frequency (or a NaN from a damaged pitch file) must still never index outside
 // the table.
@@ -264,6 +257,68 @@ AVX512_BUILD void envelopesAvx512(const float* time, int first, int end, const S
     leaveAvx();
 }
 
+// interpolate() for a Frames of phases (each in [0, 1024)), lane by lane the same.
+template <class Frames, class Indices>
+__attribute__((always_inline)) inline Frames interpolateFrames(const float* table, const Frames& phase) {
+    const Indices j = __builtin_convertvector(phase, Indices);
+    const Frames fraction = phase - __builtin_convertvector(j, Frames);
+    const Indices last = Indices{} + (Wavetables::tableLength - 1);
+    const Indices next = j == last ? Indices{} : j + 1;
+    Frames a, b;
+    readTable(table, j, a);
+    readTable(table, next, b);
+    return (1.0f - fraction) * a + fraction * b;
+}
+
+// The oscillators' mix for frames [first, end) from their phases, Frames at once;
+// written to mix[i * stride].
+template <class Frames, class Indices>
+__attribute__((always_inline)) inline void oscillatorBody(const float* phase, const float* detunedPhase, int first,
+                                                          int end, const float* saws, const float* squares,
+                                                          float wave, float detuned, float* mix, int stride) {
+    constexpr int width = sizeof(Frames) / sizeof(float);
+    for (int i = first; i < end; i += width) {
+        const int n = std::min(width, end - i);
+        Frames p = {}, q = {};
+        std::memcpy(&p, phase + i, sizeof(float) * n);
+        Frames m = (1.0f - wave) * interpolateFrames<Frames, Indices>(saws, p) +
+                   wave * interpolateFrames<Frames, Indices>(squares, p);
+        if (detuned > 0.0f) {
+            std::memcpy(&q, detunedPhase + i, sizeof(float) * n);
+            m = m + detuned * interpolateFrames<Frames, Indices>(saws, q);
+        }
+        for (int l = 0; l < n; ++l)
+            mix[(i + l) * stride] = m[l];
+    }
+}
+
+AVX2_BUILD void oscillatorsAvx2(const float* phase, const float* detunedPhase, int first, int end,
+                                const float* saws, const float* squares, float wave, float detuned, float* mix,
+                                int stride) {
+    oscillatorBody<EightFloats, EightInts>(phase, detunedPhase, first, end, saws, squares, wave, detuned, mix,
+                                           stride);
+    leaveAvx();
+}
+
+AVX512_BUILD void oscillatorsAvx512(const float* phase, const float* detunedPhase, int first, int end,
+                                    const float* saws, const float* squares, float wave, float detuned,
+                                    float* mix, int stride) {
+    oscillatorBody<SixteenFloats, SixteenInts>(phase, detunedPhase, first, end, saws, squares, wave, detuned,
+                                               mix, stride);
+    leaveAvx();
+}
+
+void oscillators(const float* phase, const float* detunedPhase, int first, int end, const float* saws,
+                 const float* squares, float wave, float detuned, float* mix, int stride) {
+    if (useAvx512())
+        oscillatorsAvx512(phase, detunedPhase, first, end, saws, squares, wave, detuned, mix, stride);
+    else if (useAvx2())
+        oscillatorsAvx2(phase, detunedPhase, first, end, saws, squares, wave, detuned, mix, stride);
+    else
+        oscillatorBody<EightFloats, EightInts>(phase, detunedPhase, first, end, saws, squares, wave, detuned,
+                                               mix, stride);
+}
+
 void envelopes(const float* time, int first, int end, const Segments& amplitudeSegments,
                const Segments& filterSegments, float envelopeAmount, float base, float* amplitude,
                float* cutoff, int stride) {
@@ -288,15 +343,13 @@ void SimpleSynth::prepareBlock(int frameCount, int lane, Block& block) {
         return;
     const float increment1 = 1024.0f / (44100.0f / frequency1);
     const float increment2 = 1024.0f / (44100.0f / frequency2);
-    float frameTime[Block::frames];
+    float frameTime[Block::frames], phaseAt[Block::frames], detunedPhaseAt[Block::frames];
 
     // Frame by frame what depends on the frame before: time, end, oscillator phases.
     // (Kept in locals: the stores into the block could otherwise be taken for
     // stores into the voice.)
     float now = time, phase = phase1, detunedPhase = phase2;
-    const float* const saws = sawTable;
-    const float* const squares = squareTable;
-    const float wave = waveAmount, detuned = detunedSawAmount, step = timeStep, total = times.total;
+    const float step = timeStep, total = times.total;
     for (int i = 0; i < frameCount; ++i) {
         // A note started at offset f sounds from frame f - 1 (frame 0 for 0 and 1).
         if (startPending && startDelay >= 0) {
@@ -314,13 +367,8 @@ void SimpleSynth::prepareBlock(int frameCount, int lane, Block& block) {
             first = i;
         end = i + 1;
         frameTime[i] = now;
-
-        const float saw = interpolate(saws, phase);
-        const float square = interpolate(squares, phase);
-        float mix = (1.0f - wave) * saw + wave * square;
-        if (detuned > 0.0f)
-            mix = mix + detuned * interpolate(saws, detunedPhase);
-        block.mix[i][lane] = mix;
+        phaseAt[i] = phase;
+        detunedPhaseAt[i] = detunedPhase;
 
         phase = wrapPhase(phase + increment1);
         detunedPhase = wrapPhase(detunedPhase + increment2);
@@ -329,7 +377,10 @@ void SimpleSynth::prepareBlock(int frameCount, int lane, Block& block) {
     phase1 = phase;
     phase2 = detunedPhase;
 
-    // Then the envelopes, which depend on the time alone, eight frames at once.
+    // Then the oscillators, from each frame's phases, and the envelopes, which depend
+    // on the time alone, eight (or sixteen) frames at once.
+    oscillators(phaseAt, detunedPhaseAt, first, end, sawTable, squareTable, waveAmount, detunedSawAmount,
+                &block.mix[0][lane], Block::lanes);
     const Segments amplitudeSegments = {times.attackEnd, times.releaseStart, times.releaseLength,
                                         attackCurve, releaseCurve};
     const Segments filterSegments = {times.filterAttackEnd, times.filterReleaseStart,

@@ -15,6 +15,15 @@ typedef double EightLanes __attribute__((vector_size(64)));
 typedef long long EightLaneBits __attribute__((vector_size(64)));
 typedef unsigned long long EightLaneWords __attribute__((vector_size(64)));
 typedef float SixteenFloats __attribute__((vector_size(64)));
+typedef int EightInts __attribute__((vector_size(32)));
+typedef int SixteenInts __attribute__((vector_size(64)));
+
+/// table[index[l]] into lane l: a load per lane (the AVX-512 build has one gather).
+template <class Singles, class Indices>
+__attribute__((always_inline)) inline void readTable(const float* table, const Indices& index, Singles& out) {
+    for (int l = 0; l < static_cast<int>(sizeof(Singles) / sizeof(float)); ++l)
+        out[l] = table[index[l]];
+}
 
 /// The types of one width, for code written once for four and for eight doubles.
 template <int width>

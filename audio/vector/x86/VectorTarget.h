@@ -31,3 +31,9 @@ AVX512_BUILD inline bool anyUnordered(const EightLanes& v) {
     const __m512d x = reinterpret_cast<__m512d>(v);
     return _mm512_cmp_pd_mask(x, x, _CMP_UNORD_Q) != 0;
 }
+
+/// Sixteen table entries at once, in an AVX-512 build.
+AVX512_BUILD inline void readTable(const float* table, const SixteenInts& index, SixteenFloats& out) {
+    out = reinterpret_cast<SixteenFloats>(
+        _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, reinterpret_cast<__m512i>(index), table, 4));
+}
