@@ -24,17 +24,28 @@ public:
                              const float resonances[groupSize], const float (*inputs)[groupSize],
                              float (*outputs)[groupSize], int count);
 
+    /// The same for two groups at once, which the AVX-512 path runs side by side (the
+    /// others one group after the other).
+    static constexpr int wideGroupSize = 2 * groupSize;
+    static void processWideGroup(LowPassFilter* const filters[wideGroupSize],
+                                 const float (*cutoffs)[wideGroupSize], const float resonances[wideGroupSize],
+                                 const float (*inputs)[wideGroupSize], float (*outputs)[wideGroupSize],
+                                 int count);
+
     double currentCutoff() const { return cutoff; }
     double currentResonance() const { return resonance; }
 
 private:
-    template <int variant>
-    static void processGroupBody(LowPassFilter* const filters[groupSize], const float (*cutoffs)[groupSize],
-                                 const float resonances[groupSize], const float (*inputs)[groupSize],
-                                 float (*outputs)[groupSize], int count);
-    static void processGroupAvx2(LowPassFilter* const filters[groupSize], const float (*cutoffs)[groupSize],
-                                 const float resonances[groupSize], const float (*inputs)[groupSize],
-                                 float (*outputs)[groupSize], int count);
+    template <int width, int lanes>
+    static void processGroupBody(LowPassFilter* const* filters, const float* cutoffs, const float* resonances,
+                                 const float* inputs, float* outputs, int stride, int count);
+    static void processGroupAvx2(LowPassFilter* const* filters, const float* cutoffs, const float* resonances,
+                                 const float* inputs, float* outputs, int stride, int count);
+    static void processWideGroupAvx512(LowPassFilter* const* filters, const float* cutoffs,
+                                       const float* resonances, const float* inputs, float* outputs, int count);
+    /// groupSize lanes whose frames lie stride floats apart, on the path in use.
+    static void processLanes(LowPassFilter* const* filters, const float* cutoffs, const float* resonances,
+                             const float* inputs, float* outputs, int stride, int count);
     void computeCoefficients();
     void clearState();
 

@@ -16,13 +16,6 @@ const char* const parameterNames[SimpleSynth::parameterCount] = {
     "attackCurve",      "releaseCurve",      "attackTime",      "releaseTime",
     "noteLength",       "distGain",          "octave",          "detunedSawAmount"};
 
-float interpolate(const float* table, float phase) {
-    const int j = static_cast<int>(phase);
-    const float fraction = phase - static_cast<float>(j);
-    const int next = j == Wavetables::tableLength - 1 ? 0 : j + 1;
-    return (1.0f - fraction) * table[j] + fraction * table[next];
-}
-
 // One subtraction of 1024 keeps ordinary notes in range; a negative or enormous
 // frequency (or a NaN from a damaged pitch file) must still never index outside
 // the table.
@@ -176,7 +169,7 @@ float SimpleSynth::filterEnvelopeAt(const EnvelopeTimes& t, float when) const {
 // and write a frame of all voices at once.
 struct SimpleSynth::Block {
     static constexpr int frames = 64;
-    static constexpr int lanes = LowPassFilter::groupSize;
+    static constexpr int lanes = SimpleSynth::groupSize;
     int first[lanes]; // audible frames of each voice: [first, end)
     int end[lanes];
     float mix[frames][lanes];
@@ -192,62 +185,152 @@ struct Segments {
     bool riseConvex, fallConcave;
 };
 
-// envelopeShape for eight frames at once: every segment's value is computed and the
-// right one picked, so each lane rounds exactly as envelopeShape does.
-__attribute__((always_inline)) inline void shapeEight(const EightFloats& time, const Segments& s,
-                                                      EightFloats& shape) {
-    const EightFloats zero = {};
-    const EightFloats riseEnd = zero + s.riseEnd;
-    const EightFloats fallStart = zero + s.fallStart;
-    const EightFloats rising = time / riseEnd;
-    const EightFloats falling = (time - fallStart) / (zero + s.fallLength);
-    const EightFloats rise = s.riseConvex ? convexCurveOf(rising) : concaveCurveOf(rising);
-    const EightFloats fall = 1.0f - (s.fallConcave ? concaveCurveOf(falling) : convexCurveOf(falling));
-    shape = time < riseEnd ? rise : (time < fallStart ? zero + 1.0f : fall);
+// envelopeShape for eight (or sixteen) frames at once: each lane gets the value of
+// its own segment, computed exactly as envelopeShape does. Only the segments some lane
+// is in are computed (mostly one: a block is short beside a note).
+template <class Frames>
+__attribute__((always_inline)) inline void shapeFrames(const Frames& time, const Segments& s, Frames& shape) {
+    const Frames zero = {};
+    const Frames riseEnd = zero + s.riseEnd;
+    const Frames fallStart = zero + s.fallStart;
+    const auto rising = time < riseEnd;
+    const auto holding = time < fallStart;
+    auto rise = [&] {
+        const Frames x = time / riseEnd;
+        return s.riseConvex ? convexCurveOf(x) : concaveCurveOf(x);
+    };
+    auto fall = [&] {
+        const Frames x = (time - fallStart) / (zero + s.fallLength);
+        return 1.0f - (s.fallConcave ? concaveCurveOf(x) : convexCurveOf(x));
+    };
+    if (allLanes(rising))
+        shape = rise();
+    else if (!anyLane(rising) && allLanes(holding))
+        shape = zero + 1.0f;
+    else if (!anyLane(rising | holding))
+        shape = fall();
+    else
+        shape = rising ? rise() : (holding ? zero + 1.0f : fall());
 }
 
 // Amplitude and filter cutoff (hertz, with the 50 Hz offset) for frames [first, end)
-// of a block, from the time of each frame. Written to amplitude[i] and cutoff[i * stride].
-template <int variant>
+// of a block, from the time of each frame, Frames (eight or sixteen floats) at once.
+// Written to amplitude[i] and cutoff[i * stride].
+template <class Frames>
 __attribute__((always_inline)) inline void envelopeBody(const float* time, int first, int end,
                                                         const Segments& amplitudeSegments,
                                                         const Segments& filterSegments,
                                                         float envelopeAmount, float base,
                                                         float* amplitude, float* cutoff, int stride) {
-    for (int i = first; i < end; i += 8) {
-        EightFloats t = {};
-        const int n = std::min(8, end - i);
+    constexpr int width = sizeof(Frames) / sizeof(float);
+    for (int i = first; i < end; i += width) {
+        // Past the end the lanes repeat the last frame's time, so they take its segment.
+        const int n = std::min(width, end - i);
+        Frames t = {};
+        t += time[i + n - 1];
         std::memcpy(&t, time + i, sizeof(float) * n);
-        EightFloats a, e;
-        shapeEight(t, amplitudeSegments, a);
-        shapeEight(t, filterSegments, e);
+        Frames a, e;
+        shapeFrames(t, amplitudeSegments, a);
+        shapeFrames(t, filterSegments, e);
         e = e * envelopeAmount;
-        const EightFloats zero = {};
-        const EightFloats c = (e >= zero ? base + e * (11025.0f - base) : base + e * base) + 50.0f;
+        const Frames zero = {};
+        const Frames c = (e >= zero ? base + e * (11025.0f - base) : base + e * base) + 50.0f;
         std::memcpy(amplitude + i, &a, sizeof(float) * n);
         for (int l = 0; l < n; ++l)
             cutoff[(i + l) * stride] = c[l];
     }
 }
 
-AVX2_BUILD void envelopesAvx2(const float* time, int first, int end,
-                                                   const Segments& amplitudeSegments,
-                                                   const Segments& filterSegments, float envelopeAmount,
-                                                   float base, float* amplitude, float* cutoff, int stride) {
-    envelopeBody<1>(time, first, end, amplitudeSegments, filterSegments, envelopeAmount, base,
-                    amplitude, cutoff, stride);
+AVX2_BUILD void envelopesAvx2(const float* time, int first, int end, const Segments& amplitudeSegments,
+                              const Segments& filterSegments, float envelopeAmount, float base,
+                              float* amplitude, float* cutoff, int stride) {
+    envelopeBody<EightFloats>(time, first, end, amplitudeSegments, filterSegments, envelopeAmount, base,
+                              amplitude, cutoff, stride);
     leaveAvx();
+}
+
+AVX512_BUILD void envelopesAvx512(const float* time, int first, int end, const Segments& amplitudeSegments,
+                                  const Segments& filterSegments, float envelopeAmount, float base,
+                                  float* amplitude, float* cutoff, int stride) {
+    envelopeBody<SixteenFloats>(time, first, end, amplitudeSegments, filterSegments, envelopeAmount,
+                                base, amplitude, cutoff, stride);
+    leaveAvx();
+}
+
+// interpolate() for a Frames of phases (each in [0, 1024)), lane by lane the same.
+template <class Frames, class Indices>
+__attribute__((always_inline)) inline Frames interpolateFrames(const float* table, const Frames& phase) {
+    const Indices j = __builtin_convertvector(phase, Indices);
+    const Frames fraction = phase - __builtin_convertvector(j, Frames);
+    const Indices last = Indices{} + (Wavetables::tableLength - 1);
+    const Indices next = j == last ? Indices{} : j + 1;
+    Frames a, b;
+    readTable(table, j, a);
+    readTable(table, next, b);
+    return (1.0f - fraction) * a + fraction * b;
+}
+
+// The oscillators' mix for frames [first, end) from their phases, Frames at once;
+// written to mix[i * stride].
+template <class Frames, class Indices>
+__attribute__((always_inline)) inline void oscillatorBody(const float* phase, const float* detunedPhase, int first,
+                                                          int end, const float* saws, const float* squares,
+                                                          float wave, float detuned, float* mix, int stride) {
+    constexpr int width = sizeof(Frames) / sizeof(float);
+    for (int i = first; i < end; i += width) {
+        const int n = std::min(width, end - i);
+        Frames p = {}, q = {};
+        std::memcpy(&p, phase + i, sizeof(float) * n);
+        Frames m = (1.0f - wave) * interpolateFrames<Frames, Indices>(saws, p) +
+                   wave * interpolateFrames<Frames, Indices>(squares, p);
+        if (detuned > 0.0f) {
+            std::memcpy(&q, detunedPhase + i, sizeof(float) * n);
+            m = m + detuned * interpolateFrames<Frames, Indices>(saws, q);
+        }
+        for (int l = 0; l < n; ++l)
+            mix[(i + l) * stride] = m[l];
+    }
+}
+
+AVX2_BUILD void oscillatorsAvx2(const float* phase, const float* detunedPhase, int first, int end,
+                                const float* saws, const float* squares, float wave, float detuned, float* mix,
+                                int stride) {
+    oscillatorBody<EightFloats, EightInts>(phase, detunedPhase, first, end, saws, squares, wave, detuned, mix,
+                                           stride);
+    leaveAvx();
+}
+
+AVX512_BUILD void oscillatorsAvx512(const float* phase, const float* detunedPhase, int first, int end,
+                                    const float* saws, const float* squares, float wave, float detuned,
+                                    float* mix, int stride) {
+    oscillatorBody<SixteenFloats, SixteenInts>(phase, detunedPhase, first, end, saws, squares, wave, detuned,
+                                               mix, stride);
+    leaveAvx();
+}
+
+void oscillators(const float* phase, const float* detunedPhase, int first, int end, const float* saws,
+                 const float* squares, float wave, float detuned, float* mix, int stride) {
+    if (useAvx512())
+        oscillatorsAvx512(phase, detunedPhase, first, end, saws, squares, wave, detuned, mix, stride);
+    else if (useAvx2())
+        oscillatorsAvx2(phase, detunedPhase, first, end, saws, squares, wave, detuned, mix, stride);
+    else
+        oscillatorBody<EightFloats, EightInts>(phase, detunedPhase, first, end, saws, squares, wave, detuned,
+                                               mix, stride);
 }
 
 void envelopes(const float* time, int first, int end, const Segments& amplitudeSegments,
                const Segments& filterSegments, float envelopeAmount, float base, float* amplitude,
                float* cutoff, int stride) {
-    if (cpuHasAvx2())
+    if (useAvx512())
+        envelopesAvx512(time, first, end, amplitudeSegments, filterSegments, envelopeAmount, base,
+                        amplitude, cutoff, stride);
+    else if (useAvx2())
         envelopesAvx2(time, first, end, amplitudeSegments, filterSegments, envelopeAmount, base,
                       amplitude, cutoff, stride);
     else
-        envelopeBody<0>(time, first, end, amplitudeSegments, filterSegments, envelopeAmount, base,
-                        amplitude, cutoff, stride);
+        envelopeBody<EightFloats>(time, first, end, amplitudeSegments, filterSegments, envelopeAmount,
+                                  base, amplitude, cutoff, stride);
 }
 } // namespace
 
@@ -260,15 +343,13 @@ void SimpleSynth::prepareBlock(int frameCount, int lane, Block& block) {
         return;
     const float increment1 = 1024.0f / (44100.0f / frequency1);
     const float increment2 = 1024.0f / (44100.0f / frequency2);
-    float frameTime[Block::frames];
+    float frameTime[Block::frames], phaseAt[Block::frames], detunedPhaseAt[Block::frames];
 
     // Frame by frame what depends on the frame before: time, end, oscillator phases.
     // (Kept in locals: the stores into the block could otherwise be taken for
     // stores into the voice.)
     float now = time, phase = phase1, detunedPhase = phase2;
-    const float* const saws = sawTable;
-    const float* const squares = squareTable;
-    const float wave = waveAmount, detuned = detunedSawAmount, step = timeStep, total = times.total;
+    const float step = timeStep, total = times.total;
     for (int i = 0; i < frameCount; ++i) {
         // A note started at offset f sounds from frame f - 1 (frame 0 for 0 and 1).
         if (startPending && startDelay >= 0) {
@@ -286,13 +367,8 @@ void SimpleSynth::prepareBlock(int frameCount, int lane, Block& block) {
             first = i;
         end = i + 1;
         frameTime[i] = now;
-
-        const float saw = interpolate(saws, phase);
-        const float square = interpolate(squares, phase);
-        float mix = (1.0f - wave) * saw + wave * square;
-        if (detuned > 0.0f)
-            mix = mix + detuned * interpolate(saws, detunedPhase);
-        block.mix[i][lane] = mix;
+        phaseAt[i] = phase;
+        detunedPhaseAt[i] = detunedPhase;
 
         phase = wrapPhase(phase + increment1);
         detunedPhase = wrapPhase(detunedPhase + increment2);
@@ -301,7 +377,10 @@ void SimpleSynth::prepareBlock(int frameCount, int lane, Block& block) {
     phase1 = phase;
     phase2 = detunedPhase;
 
-    // Then the envelopes, which depend on the time alone, eight frames at once.
+    // Then the oscillators, from each frame's phases, and the envelopes, which depend
+    // on the time alone, eight (or sixteen) frames at once.
+    oscillators(phaseAt, detunedPhaseAt, first, end, sawTable, squareTable, waveAmount, detunedSawAmount,
+                &block.mix[0][lane], Block::lanes);
     const Segments amplitudeSegments = {times.attackEnd, times.releaseStart, times.releaseLength,
                                         attackCurve, releaseCurve};
     const Segments filterSegments = {times.filterAttackEnd, times.filterReleaseStart,
@@ -374,7 +453,7 @@ void SimpleSynth::renderTogether(SimpleSynth* const* group, int count, float* ou
                 }
             }
             float filtered[Block::frames][lanes];
-            LowPassFilter::processGroup(filters, block.cutoff, resonances, block.mix, filtered, frames);
+            LowPassFilter::processWideGroup(filters, block.cutoff, resonances, block.mix, filtered, frames);
             for (int i = 0; i < frames; ++i)
                 for (int l = 0; l < lanes; ++l)
                     if (sideBySide[l])

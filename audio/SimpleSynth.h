@@ -36,7 +36,7 @@ public:
     std::string getParameterName(int index) override;
 
     /// Voices rendered together by renderTogether.
-    static constexpr int groupSize = LowPassFilter::groupSize;
+    static constexpr int groupSize = LowPassFilter::wideGroupSize;
 
     /// Renders up to groupSize different voices into output, with the same result as
     /// calling render on each in turn; their filters run side by side. Audio thread.

@@ -5,7 +5,9 @@
 //     node bench/web/music-bench.js build-web/site build
 //
 // SITE_DIR holds the music files (build-web/site); BUILD_DIR is a native build holding
-// tindlebay-bench-audio and the shipped synthPatches/ and pitches/. Measured, each for
+// tindlebay-bench-audio and the shipped synthPatches/ and pitches/. The native worst
+// case is measured twice: on the widest vector path the processor has and on the SSE2
+// baseline (TINDLEBAY_VECTOR=sse2), the fairer match for 128-bit WebAssembly SIMD. Measured, each for
 // both engine modules (plain and WebAssembly SIMD), in headless Chromium through the
 // real worklet in an OfflineAudioContext (which renders as fast as it can):
 // - the heaviest layout the game can make: all 19 items lying, in columns 0 to 7 so
@@ -72,12 +74,14 @@ function worstCaseTable() {
   return cells;
 }
 
-function nativeWorstCase(buildDir) {
+// vector: a path for TINDLEBAY_VECTOR (sse2: the baseline every x86-64 has), or none
+// for the widest this processor runs.
+function nativeWorstCase(buildDir, vector) {
   const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tindlebay-bench-')), 'native.json');
   try {
     execFileSync(path.join(buildDir, 'tindlebay-bench-audio'), ['--benchmark_filter=^BM_WorstCaseQuantum',
       `--benchmark_repetitions=${rounds}`, `--benchmark_out=${out}`, '--benchmark_out_format=json'],
-    {stdio: ['ignore', 'ignore', 'inherit']});
+    {stdio: ['ignore', 'ignore', 'inherit'], env: vector ? {...process.env, TINDLEBAY_VECTOR: vector} : process.env});
     const runs = JSON.parse(fs.readFileSync(out, 'utf8')).benchmarks.filter((run) => run.run_type === 'iteration');
     if (runs.length === 0 || runs.some((run) => run.error_occurred))
       fail('the native worst case did not run: ' + runs.map((run) => run.error_message).join(' '));
@@ -147,6 +151,7 @@ async function main() {
   ];
 
   const native = nativeWorstCase(buildDir);
+  const nativeBaseline = nativeWorstCase(buildDir, 'sse2');
 
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tindlebay-bench-'));
   const results = [];
@@ -184,9 +189,12 @@ async function main() {
   });
   const heaviest = results[0].speed[engines[1]];
   const worst = results[1].speed;
-  console.log(`worst case, native (tindlebay-bench-audio, 128-frame calls): ${x(native)} real time`);
+  console.log(`worst case, native (tindlebay-bench-audio, 128-frame calls): ${x(native)} real time, ` +
+    `${x(nativeBaseline)} on the SSE2 baseline path (TINDLEBAY_VECTOR=sse2)`);
   console.log(`worst case, worklet / native: SIMD ${(worst[engines[1]] / native).toFixed(2)}, ` +
     `plain ${(worst[engines[0]] / native).toFixed(2)}`);
+  console.log(`worst case, worklet / native SSE2 path: SIMD ${(worst[engines[1]] / nativeBaseline).toFixed(2)}, ` +
+    `plain ${(worst[engines[0]] / nativeBaseline).toFixed(2)}`);
   console.log(`heaviest game layout in the worklet (SIMD): ${x(heaviest)} real time, ` +
     `${heaviest >= target ? 'meets' : 'BELOW'} the target of ${target}x`);
   if (!identical)
