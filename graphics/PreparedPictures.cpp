@@ -6,9 +6,7 @@
 
 #include "graphics/BuiltinImages.h"
 
-#ifndef __EMSCRIPTEN__
 #include <thread>
-#endif
 
 namespace PreparedPictures {
 namespace {
@@ -31,17 +29,14 @@ public:
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
         }
-#ifndef __EMSCRIPTEN__
         if (worker.joinable())
             worker.join();
-#endif
         for (Picture& picture : pictures)
             if (!picture.taken)
                 delete[] picture.image.pixels;
     }
 
     void start() {
-#ifndef __EMSCRIPTEN__
         std::lock_guard<std::mutex> lock(mutex);
         if (started)
             return;
@@ -53,7 +48,6 @@ public:
         pictures[next++].block = BuiltinImages::background();
         pictures[next++].block = BuiltinImages::title();
         worker = std::thread([this] { decodeAll(); });
-#endif
     }
 
     DecodedImage take(const unsigned char* data, std::size_t size) {
@@ -98,9 +92,7 @@ private:
     std::array<Picture, pictureCount> pictures;
     bool started = false;
     bool stopping = false;
-#ifndef __EMSCRIPTEN__
     std::thread worker;
-#endif
 };
 
 Preparation& preparation() {

@@ -7,7 +7,8 @@
 /// The built-in pictures the first frame needs (the line, the glyphs, the backdrop
 /// and the title), decoded ahead on a thread of their own, so that decoding runs
 /// beside SDL's start and the opening of the window and GL context instead of after
-/// them. Where there are no threads (the browser) nothing is decoded ahead.
+/// them. Where there are no threads (the browser: PreparedPicturesWeb.cpp) nothing is
+/// decoded ahead.
 ///
 /// Each prepared picture is handed out once; whoever asks for a picture that was not
 /// prepared, or asks again, gets it decoded there and then. The pictures nobody took
