@@ -257,6 +257,14 @@ AVX512_BUILD void envelopesAvx512(const float* time, int first, int end, const S
     leaveAvx();
 }
 
+// A table at a phase in [0, 1024), between its two nearest entries.
+inline float interpolate(const float* table, float phase) {
+    const int j = static_cast<int>(phase);
+    const float fraction = phase - static_cast<float>(j);
+    const int next = j == Wavetables::tableLength - 1 ? 0 : j + 1;
+    return (1.0f - fraction) * table[j] + fraction * table[next];
+}
+
 // interpolate() for a Frames of phases (each in [0, 1024)), lane by lane the same.
 template <class Frames, class Indices>
 __attribute__((always_inline)) inline Frames interpolateFrames(const float* table, const Frames& phase) {
@@ -310,6 +318,16 @@ AVX512_BUILD void oscillatorsAvx512(const float* phase, const float* detunedPhas
 
 void oscillators(const float* phase, const float* detunedPhase, int first, int end, const float* saws,
                  const float* squares, float wave, float detuned, float* mix, int stride) {
+    if constexpr (!readTablesInLanes()) {
+        // The same arithmetic as oscillatorBody's, one frame at a time.
+        for (int i = first; i < end; ++i) {
+            float m = (1.0f - wave) * interpolate(saws, phase[i]) + wave * interpolate(squares, phase[i]);
+            if (detuned > 0.0f)
+                m = m + detuned * interpolate(saws, detunedPhase[i]);
+            mix[i * stride] = m;
+        }
+        return;
+    }
     if (useAvx512())
         oscillatorsAvx512(phase, detunedPhase, first, end, saws, squares, wave, detuned, mix, stride);
     else if (useAvx2())

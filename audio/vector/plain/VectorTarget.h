@@ -9,3 +9,7 @@ constexpr bool useAvx2() { return false; }
 constexpr bool useAvx512() { return false; }
 
 inline void leaveAvx() {}
+
+/// No gather (WebAssembly has none): filling a vector's lanes one load at a time costs
+/// more than it saves, so the oscillators read their tables a frame at a time.
+constexpr bool readTablesInLanes() { return false; }
