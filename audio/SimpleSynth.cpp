@@ -337,6 +337,16 @@ void oscillators(const float* phase, const float* detunedPhase, int first, int e
                                                mix, stride);
 }
 
+// A block's lanes through their filters, as one group or two, by the block's width.
+template <int lanes>
+inline void filterLanes(LowPassFilter* const* filters, const float (*cutoffs)[lanes], const float* resonances,
+                        const float (*inputs)[lanes], float (*outputs)[lanes], int count) {
+    if constexpr (lanes == LowPassFilter::wideGroupSize)
+        LowPassFilter::processWideGroup(filters, cutoffs, resonances, inputs, outputs, count);
+    else
+        LowPassFilter::processGroup(filters, cutoffs, resonances, inputs, outputs, count);
+}
+
 void envelopes(const float* time, int first, int end, const Segments& amplitudeSegments,
                const Segments& filterSegments, float envelopeAmount, float base, float* amplitude,
                float* cutoff, int stride) {
@@ -471,7 +481,7 @@ void SimpleSynth::renderTogether(SimpleSynth* const* group, int count, float* ou
                 }
             }
             float filtered[Block::frames][lanes];
-            LowPassFilter::processWideGroup(filters, block.cutoff, resonances, block.mix, filtered, frames);
+            filterLanes(filters, block.cutoff, resonances, block.mix, filtered, frames);
             for (int i = 0; i < frames; ++i)
                 for (int l = 0; l < lanes; ++l)
                     if (sideBySide[l])
