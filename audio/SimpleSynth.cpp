@@ -186,8 +186,9 @@ struct Segments {
 };
 
 // envelopeShape for eight (or sixteen) frames at once: each lane gets the value of
-// its own segment, computed exactly as envelopeShape does. Only the segments some lane
-// is in are computed (mostly one: a block is short beside a note).
+// its own segment, computed exactly as envelopeShape does. Where lane tests are cheap
+// only the segments some lane is in are computed (mostly one: a block is short beside
+// a note).
 template <class Frames>
 __attribute__((always_inline)) inline void shapeFrames(const Frames& time, const Segments& s, Frames& shape) {
     const Frames zero = {};
@@ -203,7 +204,9 @@ __attribute__((always_inline)) inline void shapeFrames(const Frames& time, const
         const Frames x = (time - fallStart) / (zero + s.fallLength);
         return 1.0f - (s.fallConcave ? concaveCurveOf(x) : convexCurveOf(x));
     };
-    if (allLanes(rising))
+    if (!cheapLaneTests())
+        shape = rising ? rise() : (holding ? zero + 1.0f : fall());
+    else if (allLanes(rising))
         shape = rise();
     else if (!anyLane(rising) && allLanes(holding))
         shape = zero + 1.0f;

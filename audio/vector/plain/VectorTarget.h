@@ -13,3 +13,7 @@ inline void leaveAvx() {}
 /// No gather (WebAssembly has none): filling a vector's lanes one load at a time costs
 /// more than it saves, so the oscillators read their tables a frame at a time.
 constexpr bool readTablesInLanes() { return false; }
+
+/// Testing a comparison's lanes (anyLane, allLanes) goes through memory here: cheaper
+/// to compute every choice and select.
+constexpr bool cheapLaneTests() { return false; }

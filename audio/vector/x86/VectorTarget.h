@@ -29,6 +29,10 @@ AVX2_BUILD inline void leaveAvx() { __builtin_ia32_vzeroupper(); }
 /// AVX-512, a load per lane otherwise).
 constexpr bool readTablesInLanes() { return true; }
 
+/// Testing a comparison's lanes (anyLane, allLanes) is cheap: worth it to skip work
+/// no lane needs.
+constexpr bool cheapLaneTests() { return true; }
+
 /// Eight doubles, in an AVX-512 build: one comparison into a mask register (the
 /// compiler's own form of the generic one goes lane by lane).
 AVX512_BUILD inline bool anyUnordered(const EightLanes& v) {
