@@ -186,8 +186,9 @@ struct Segments {
 };
 
 // envelopeShape for eight (or sixteen) frames at once: each lane gets the value of
-// its own segment, computed exactly as envelopeShape does. Only the segments some lane
-// is in are computed (mostly one: a block is short beside a note).
+// its own segment, computed exactly as envelopeShape does. Where lane tests are cheap
+// only the segments some lane is in are computed (mostly one: a block is short beside
+// a note).
 template <class Frames>
 __attribute__((always_inline)) inline void shapeFrames(const Frames& time, const Segments& s, Frames& shape) {
     const Frames zero = {};
@@ -203,7 +204,9 @@ __attribute__((always_inline)) inline void shapeFrames(const Frames& time, const
         const Frames x = (time - fallStart) / (zero + s.fallLength);
         return 1.0f - (s.fallConcave ? concaveCurveOf(x) : convexCurveOf(x));
     };
-    if (allLanes(rising))
+    if (!cheapLaneTests())
+        shape = rising ? rise() : (holding ? zero + 1.0f : fall());
+    else if (allLanes(rising))
         shape = rise();
     else if (!anyLane(rising) && allLanes(holding))
         shape = zero + 1.0f;
@@ -255,6 +258,14 @@ AVX512_BUILD void envelopesAvx512(const float* time, int first, int end, const S
     envelopeBody<SixteenFloats>(time, first, end, amplitudeSegments, filterSegments, envelopeAmount,
                                 base, amplitude, cutoff, stride);
     leaveAvx();
+}
+
+// A table at a phase in [0, 1024), between its two nearest entries.
+inline float interpolate(const float* table, float phase) {
+    const int j = static_cast<int>(phase);
+    const float fraction = phase - static_cast<float>(j);
+    const int next = j == Wavetables::tableLength - 1 ? 0 : j + 1;
+    return (1.0f - fraction) * table[j] + fraction * table[next];
 }
 
 // interpolate() for a Frames of phases (each in [0, 1024)), lane by lane the same.
@@ -310,6 +321,16 @@ AVX512_BUILD void oscillatorsAvx512(const float* phase, const float* detunedPhas
 
 void oscillators(const float* phase, const float* detunedPhase, int first, int end, const float* saws,
                  const float* squares, float wave, float detuned, float* mix, int stride) {
+    if constexpr (!readTablesInLanes()) {
+        // The same arithmetic as oscillatorBody's, one frame at a time.
+        for (int i = first; i < end; ++i) {
+            float m = (1.0f - wave) * interpolate(saws, phase[i]) + wave * interpolate(squares, phase[i]);
+            if (detuned > 0.0f)
+                m = m + detuned * interpolate(saws, detunedPhase[i]);
+            mix[i * stride] = m;
+        }
+        return;
+    }
     if (useAvx512())
         oscillatorsAvx512(phase, detunedPhase, first, end, saws, squares, wave, detuned, mix, stride);
     else if (useAvx2())
@@ -317,6 +338,16 @@ void oscillators(const float* phase, const float* detunedPhase, int first, int e
     else
         oscillatorBody<EightFloats, EightInts>(phase, detunedPhase, first, end, saws, squares, wave, detuned,
                                                mix, stride);
+}
+
+// A block's lanes through their filters, as one group or two, by the block's width.
+template <int lanes>
+inline void filterLanes(LowPassFilter* const* filters, const float (*cutoffs)[lanes], const float* resonances,
+                        const float (*inputs)[lanes], float (*outputs)[lanes], int count) {
+    if constexpr (lanes == LowPassFilter::wideGroupSize)
+        LowPassFilter::processWideGroup(filters, cutoffs, resonances, inputs, outputs, count);
+    else
+        LowPassFilter::processGroup(filters, cutoffs, resonances, inputs, outputs, count);
 }
 
 void envelopes(const float* time, int first, int end, const Segments& amplitudeSegments,
@@ -453,7 +484,7 @@ void SimpleSynth::renderTogether(SimpleSynth* const* group, int count, float* ou
                 }
             }
             float filtered[Block::frames][lanes];
-            LowPassFilter::processWideGroup(filters, block.cutoff, resonances, block.mix, filtered, frames);
+            filterLanes(filters, block.cutoff, resonances, block.mix, filtered, frames);
             for (int i = 0; i < frames; ++i)
                 for (int l = 0; l < lanes; ++l)
                     if (sideBySide[l])

@@ -35,8 +35,13 @@ public:
     float getParameter(int index) override;
     std::string getParameterName(int index) override;
 
-    /// Voices rendered together by renderTogether.
+    /// Voices rendered together by renderTogether: two filter groups, which the AVX-512
+    /// path runs side by side; one in WebAssembly, whose narrower blocks run faster.
+#ifdef __wasm__
+    static constexpr int groupSize = LowPassFilter::groupSize;
+#else
     static constexpr int groupSize = LowPassFilter::wideGroupSize;
+#endif
 
     /// Renders up to groupSize different voices into output, with the same result as
     /// calling render on each in turn; their filters run side by side. Audio thread.

@@ -68,6 +68,7 @@ __attribute__((always_inline)) inline bool anyUnordered(const Doubles& v) {
 }
 
 // What the target processor adds: AVX2_BUILD, AVX512_BUILD, useAvx2(), useAvx512(),
-// leaveAvx() and, where it has a faster way, anyUnordered for eight doubles. The build picks the header for the target (audio/vector/x86 or
+// leaveAvx(), readTablesInLanes(), cheapLaneTests() and, where it has a faster way,
+// anyUnordered for eight doubles. The build picks the header for the target (audio/vector/x86 or
 // audio/vector/plain).
 #include "VectorTarget.h"

@@ -25,6 +25,14 @@ inline bool useAvx512() { return vectorTarget::path.load(std::memory_order_relax
 /// which would otherwise slow the plain SSE code that follows.
 AVX2_BUILD inline void leaveAvx() { __builtin_ia32_vzeroupper(); }
 
+/// The oscillators read their tables eight or sixteen frames at once (a gather on
+/// AVX-512, a load per lane otherwise).
+constexpr bool readTablesInLanes() { return true; }
+
+/// Testing a comparison's lanes (anyLane, allLanes) is cheap: worth it to skip work
+/// no lane needs.
+constexpr bool cheapLaneTests() { return true; }
+
 /// Eight doubles, in an AVX-512 build: one comparison into a mask register (the
 /// compiler's own form of the generic one goes lane by lane).
 AVX512_BUILD inline bool anyUnordered(const EightLanes& v) {
