@@ -157,7 +157,8 @@
   // WebMain tells when the title shows and when the adventure does.
   Module.showsTitle = (title) => {
     document.body.classList.toggle('title', !!title);
-    leave.setAttribute('aria-label', title ? 'End the game' : 'Leave the adventure');
+    // The visible text starts the name, as speech input and screen readers expect.
+    leave.setAttribute('aria-label', title ? 'Esc: end the game' : 'Esc: leave the adventure');
   };
 
   // --- the canvas's size ----------------------------------------------------------------
