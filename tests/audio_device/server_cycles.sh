@@ -125,22 +125,8 @@ else
     command -v "$tool" > /dev/null || fail "$tool is missing (scripts/deps.sh test installs it)"
   done
   api=ALSA
-  printf 'pcm.!default { type pipewire }\nctl.!default { type pipewire }\n' > "$HOME/.asoundrc"
-  mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d"
-  cat > "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/null-sink.conf" <<'EOF'
-context.objects = [
-  { factory = adapter
-    args = {
-      factory.name = support.null-audio-sink
-      node.name = tindlebay-test-sink
-      media.class = "Audio/Sink"
-      audio.position = [ FL FR ]
-      object.linger = true
-      node.driver = true
-    }
-  }
-]
-EOF
+  . "$(dirname "${BASH_SOURCE[0]}")/pipewire_null_sink.sh"
+  pipewire_null_sink tindlebay-test-sink
   export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
   dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --nofork --nopidfile > "$work/dbus.log" 2>&1 &
   pids+=("$!")

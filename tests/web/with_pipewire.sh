@@ -7,6 +7,7 @@
 # Usage: with_pipewire.sh COMMAND [ARGS...]
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../audio_device/wait_for.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../audio_device/pipewire_null_sink.sh"
 for tool in pipewire wireplumber pw-cli wpctl dbus-daemon; do
   command -v "$tool" > /dev/null || { echo "with_pipewire.sh: $tool is missing (scripts/deps.sh test installs it)"; exit 2; }
 done
@@ -21,24 +22,10 @@ cleanup() {
 trap cleanup EXIT
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset PULSE_SERVER PIPEWIRE_REMOTE
-printf 'pcm.!default { type pipewire }\nctl.!default { type pipewire }\n' > "$HOME/.asoundrc"
-cat > "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/null-sink.conf" <<'EOF'
-context.objects = [
-  { factory = adapter
-    args = {
-      factory.name = support.null-audio-sink
-      node.name = tindlebay-browser-sink
-      media.class = "Audio/Sink"
-      audio.position = [ FL FR ]
-      object.linger = true
-      node.driver = true
-    }
-  }
-]
-EOF
+pipewire_null_sink tindlebay-browser-sink
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
 dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --nofork --nopidfile > "$work/dbus.log" 2>&1 &
 pids+=("$!")
