@@ -123,7 +123,10 @@ async function speakerPeakOver(page, milliseconds) {
 /// What the page's live region says now: [{kind, text}] in the order spoken, kind
 /// being 'title', 'answer', 'room', 'room brief', 'inventory' or 'ended'.
 function saidParts(page) {
-  return page.$$eval('#story p', (paragraphs) => paragraphs.map((p) => ({kind: p.className, text: p.textContent})));
+  // Without the space that sets a repeated message apart for screen readers.
+  return page.$$eval('#story p', (paragraphs) => paragraphs.map((p) => ({kind: p.className,
+    text: Array.from(p.childNodes).filter((node) => !(node.classList && node.classList.contains('repeat')))
+      .map((node) => node.textContent).join('')})));
 }
 
 /// For page.evaluateOnNewDocument: window.spoken lists what a screen reader would

@@ -28,17 +28,31 @@
   // whose text changed, so the same answer twice is spoken twice. #story's text is
   // what was said last; its data-said counts the announcements.
   var turn = 0;
+  var lastSaid = '';
   function say(parts) {
     var region = regions[turn];
     turn = 1 - turn;
     regions[turn].textContent = '';
     var paragraphs = document.createDocumentFragment();
+    var text = '';
     parts.forEach(function (part) {
       var paragraph = document.createElement('p');
       paragraph.className = part.kind;
       paragraph.textContent = /\n$/.test(part.text) ? part.text : part.text + '\n';
+      text += paragraph.textContent;
       paragraphs.appendChild(paragraph);
     });
+    // A screen reader (Orca) drops a live message the same as the one before, whichever
+    // region it came from: a repeat carries a trailing space the other one lacked,
+    // inside its last paragraph (an element of its own would be spoken as a change).
+    if (text === lastSaid && paragraphs.lastChild) {
+      var variant = document.createElement('span');
+      variant.className = 'repeat';
+      variant.textContent = ' ';
+      paragraphs.lastChild.appendChild(variant);
+      text += ' ';
+    }
+    lastSaid = text;
     region.textContent = '';
     region.appendChild(paragraphs);
     story.dataset.said = String(Number(story.dataset.said || 0) + 1);

@@ -145,6 +145,12 @@
   // A tap anywhere on the game: on its pointerup, when phones let a page raise their
   // keyboard. The tap itself starts the adventure and the sound, as a click does.
   game.addEventListener('pointerup', focusField);
+  // A click without a pointer before it: a screen reader's own "click" on the game (its
+  // Return in browse mode) starts the adventure, and should bring it to typing too.
+  game.addEventListener('click', (event) => {
+    if (!event.target.closest('button'))
+      focusField();
+  });
 
   // --- the controls a phone lacks -------------------------------------------------------
 
@@ -206,11 +212,28 @@
   // puts a screen reader into its typing mode. Taken at the first key (or tap), not at
   // load: a screen reader still reading the new page aloud does not switch modes for a
   // focus given then. A control or button the player moved to keeps its focus.
+  const gameOver = () => document.body.classList.contains('ended');
+  const unfocused = () => !document.activeElement || document.activeElement === document.body ||
+    document.activeElement === game;
+  // A screen reader reading the page when the key came stops its reading then, and in
+  // doing so may move the browser's focus back to the page just after the key gave it to
+  // the field: for a moment after, the field takes it back (not from a control the
+  // player moved to), once the reading has stopped and the focus is noticed.
+  let keepUntil = 0;
   window.addEventListener('keydown', () => {
-    const focused = document.activeElement;
-    if (!document.body.classList.contains('ended') && (!focused || focused === document.body || focused === game))
-      focusField();
+    if (gameOver() || !unfocused())
+      return;
+    keepUntil = performance.now() + 2000;
+    focusField();
   }, true);
+  field.addEventListener('focusout', (event) => {
+    if (performance.now() > keepUntil || gameOver() || (event.relatedTarget && event.relatedTarget !== game))
+      return;
+    setTimeout(() => {
+      if (!gameOver() && unfocused())
+        focusField();
+    }, 50);
+  });
   const ended = Module.gameEnded;
   Module.gameEnded = function () {
     controls.hidden = true;
