@@ -189,5 +189,10 @@
     showStatus('');
     showNotice('The game could not be loaded. Check the connection and reload the page.');
   };
-  document.body.appendChild(script);
+  // Once the page's other scripts (touch.js) have run and set up their part of Module:
+  // the game's script, asked for early by the page's head, may be here before them.
+  if (document.readyState === 'loading')
+    document.addEventListener('DOMContentLoaded', function () { document.body.appendChild(script); });
+  else
+    document.body.appendChild(script);
 })();
