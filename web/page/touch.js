@@ -220,11 +220,22 @@
   // the field: for a moment after, the field takes it back (not from a control the
   // player moved to), once the reading has stopped and the focus is noticed.
   let keepUntil = 0;
+  // The focus first leaves the page, then comes to the field a moment later: a screen
+  // reader whose reading caret already rests on the field sees no move otherwise, and
+  // only a move to an editable field switches it to typing.
+  let coming = false;
   window.addEventListener('keydown', () => {
-    if (gameOver() || !unfocused())
+    if (coming || gameOver() || !unfocused())
       return;
-    keepUntil = performance.now() + 2000;
-    focusField();
+    coming = true;
+    keepUntil = performance.now() + 2300;
+    if (document.activeElement && document.activeElement !== document.body)
+      document.activeElement.blur();
+    setTimeout(() => {
+      coming = false;
+      if (!gameOver() && unfocused())
+        focusField();
+    }, 300);
   }, true);
   field.addEventListener('focusout', (event) => {
     if (performance.now() > keepUntil || gameOver() || (event.relatedTarget && event.relatedTarget !== game))
