@@ -7,6 +7,7 @@
 const fs = require('fs');
 const {KnownDevices} = require('puppeteer-core');
 const {serve, launchChromium, watchedPage, saidCount} = require('./browser.js');
+const {checker, sleep} = require('./playthrough.js');
 
 const site = process.argv[2];
 if (!site) {
@@ -15,11 +16,8 @@ if (!site) {
 }
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
-let failures = 0;
-function check(ok, what, detail) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail !== undefined ? `: ${detail}` : ''}`);
-  if (!ok) failures++;
-}
+const checks = checker();
+const check = checks.check;
 
 // The rules axe finds broken on page as it is now, one line each.
 async function violations(page) {
@@ -80,7 +78,7 @@ async function main() {
     await server.close();
   }
   check(problems.length === 0, 'no page error or uncaught exception', problems.join('\n'));
-  process.exit(failures ? 1 : 0);
+  process.exit(checks.failures ? 1 : 0);
 }
 
 main().catch((error) => {

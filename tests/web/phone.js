@@ -9,9 +9,9 @@
 // (NODE_PATH: the node_modules of scripts/web-test-deps.sh.)
 // Prints one line per check and exits 1 when any failed.
 'use strict';
-const {execFileSync} = require('child_process');
 const {KnownDevices} = require('puppeteer-core');
 const {serve, launchChromium, watchedPage, tapSpeakers, saidParts, saidCount, announcementDiffers} = require('./browser.js');
+const {checker, sleep, terminalBlocks} = require('./playthrough.js');
 
 const [site, textProgram] = process.argv.slice(2);
 if (!textProgram) {
@@ -21,20 +21,9 @@ if (!textProgram) {
 
 const seed = 7;
 
-let failures = 0;
-function check(ok, what, detail) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail !== undefined ? `: ${detail}` : ''}`);
-  if (!ok) failures++;
-}
+const checks = checker();
+const check = checks.check;
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// What tindlebay-text prints for the same seed and lines, one block per printout.
-function terminalBlocks(lines) {
-  const output = execFileSync(textProgram, ['--seed', String(seed), '--nosound'],
-    {input: lines.map((line) => line + '\n').join(''), encoding: 'utf8', maxBuffer: 1 << 26});
-  return output.split(/(?<=\n\n)/);
-}
 
 const story = (page) => page.$eval('#story', (element) => element.textContent);
 
@@ -251,7 +240,7 @@ async function main() {
   const browser = await launchChromium();
   const problems = [];
   try {
-    const blocks = terminalBlocks([...inputs.map((row) => row.line), pasted]);
+    const blocks = terminalBlocks(textProgram, [...inputs.map((row) => row.line), pasted], seed);
     for (const name of ['Pixel 5', 'iPhone 13 landscape'])
       problems.push(...await playOn(browser, server, name, blocks));
     problems.push(...await sizes(browser, server));
@@ -271,7 +260,7 @@ async function main() {
     await server.close();
   }
   check(problems.length === 0, 'no page error or uncaught exception in the whole run', problems.join('\n'));
-  process.exit(failures ? 1 : 0);
+  process.exit(checks.failures ? 1 : 0);
 }
 
 main().catch((error) => {

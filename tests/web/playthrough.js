@@ -33,7 +33,7 @@ function checker(prefix = '') {
 /// each command), each as the page's live region should tell it.
 function terminalBlocks(textProgram, commands, textSeed = seed) {
   const output = execFileSync(textProgram, ['--seed', String(textSeed), '--nosound'],
-    {input: commands.map((line) => line + '\n').join(''), encoding: 'utf8'});
+    {input: commands.map((line) => line + '\n').join(''), encoding: 'utf8', maxBuffer: 1 << 26, timeout: 60000});
   return output.split(/(?<=\n\n)/);
 }
 

@@ -19,6 +19,7 @@ const {execFileSync} = require('child_process');
 const fs = require('fs');
 const puppeteer = require('puppeteer-core');
 const {serve} = require('./browser.js');
+const {checker, sleep, terminalBlocks} = require('./playthrough.js');
 
 const [site, textProgram, orcaLog] = process.argv.slice(2);
 if (!orcaLog) {
@@ -33,13 +34,9 @@ const commands = ['go north', 'help', 'help'];
 const quietMs = 1500;
 const longestWaitMs = 12000;
 
-let failures = 0;
-function check(ok, what, detail) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail !== undefined ? `: ${detail}` : ''}`);
-  if (!ok) failures++;
-}
+const checks = checker();
+const check = checks.check;
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /// What Orca has said, from its debug log: each utterance starts a line
 /// "HH:MM:SS.ffffff - SPEECH OUTPUT: 'TEXT' VOICE", and TEXT's own line breaks
@@ -126,10 +123,9 @@ const occurrences = (haystack, needle) => needle ? haystack.split(needle).length
 /// tindlebay-text's printouts for the seed and lines (the start, then one a command),
 /// each split into the room, the inventory (always its last two lines before the
 /// answer: "You are carrying:" and the list) and the answer.
-function terminalBlocks(lines) {
-  const output = execFileSync(textProgram, ['--seed', String(seed), '--nosound'],
-    {input: lines.map((line) => line + '\n').join(''), encoding: 'utf8', timeout: 20000});
-  return output.split(/\n\n/).filter((block) => block.trim()).map((block) => {
+function terminalParts(lines) {
+  return terminalBlocks(textProgram, lines, seed).map((block) => block.replace(/\n+$/, ''))
+    .filter((block) => block.trim()).map((block) => {
     const blockLines = block.split('\n');
     const inventory = blockLines.indexOf('You are carrying:');
     return {
@@ -143,7 +139,7 @@ function terminalBlocks(lines) {
 const xdotool = (...args) => execFileSync('xdotool', args, {encoding: 'utf8', timeout: 20000});
 
 async function main() {
-  const blocks = terminalBlocks(commands);
+  const blocks = terminalParts(commands);
   const speech = new OrcaSpeech(orcaLog);
   const steps = []; // [what, first utterance index] for the report
   const server = await serve(site);
@@ -221,7 +217,7 @@ async function main() {
     await server.close();
   }
   check(problems.length === 0, 'no page error', problems.join('\n'));
-  if (failures) {
+  if (checks.failures) {
     console.log('\nWhat Orca said:');
     steps.push(['(end)', speech.mark()]);
     for (let i = 0; i + 1 < steps.length; ++i) {
@@ -230,7 +226,7 @@ async function main() {
         console.log(`  ${JSON.stringify(text)}`);
     }
   }
-  process.exit(failures ? 1 : 0);
+  process.exit(checks.failures ? 1 : 0);
 }
 
 main().catch((error) => {
