@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "TextTestSupport.h"
@@ -468,15 +469,23 @@ TEST_F(TextProgram, AStopIsNotStuckBehindAReaderThatDoesNotRead) {
     ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    // Full: our own end of it has no room left either.
-    bool full = false;
-    for (int checks = 0; checks < 2000 && !full; ++checks) {
+    // Full (our own end of it has no room left either) and the program asleep, waiting
+    // for room. A stop that came between its last write that fit and its next one
+    // would find every line written and rightly end the session with no error.
+    const auto sleeping = [child] {
+        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+        const std::string fields((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t name = fields.rfind(')');
+        return name != std::string::npos && name + 2 < fields.size() && fields[name + 2] == 'S';
+    };
+    bool blocked = false;
+    for (int checks = 0; checks < 2000 && !blocked; ++checks) {
         pollfd room{output[1], POLLOUT, 0};
-        full = poll(&room, 1, 0) == 0;
-        if (!full)
+        blocked = poll(&room, 1, 0) == 0 && sleeping();
+        if (!blocked)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));  // checking a condition
     }
-    EXPECT_TRUE(full) << "the pipe never filled";
+    EXPECT_TRUE(blocked) << "the pipe never filled";
     kill(child, SIGTERM);
     int status = 0;
     bool ended = false;
