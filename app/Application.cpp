@@ -127,9 +127,9 @@ void Application::run() {
 
 void Application::begin() { loadBuiltinGlyphs(); }
 
-bool Application::frame(bool pace) {
+bool Application::frame(bool pace, bool takeEvents) {
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (takeEvents && SDL_PollEvent(&event))
         dispatchEvent(event);
     if (quitRequested) {
         if (statsFile)

@@ -66,12 +66,15 @@ public:
 
     /// Main loop: begin, then frame(true) until it returns false.
     void run();
-    /// Loads the built-in glyphs; once, before the first frame.
+    /// Loads the built-in glyphs; once, before the first frame that may show them (the
+    /// browser calls it once their pack has arrived, after the title is drawn).
     void begin();
     /// One pass of the loop: events, the audio device's update (unless sound is off),
     /// pacing when pace is set (a browser paces its frames itself) and a frame. False,
-    /// with nothing drawn, once a quit has been requested.
-    bool frame(bool pace);
+    /// with nothing drawn, once a quit has been requested. Without takeEvents the
+    /// events wait in SDL's queue for a later pass (a browser's title drawn while the
+    /// glyphs are still on their way: a key pressed then counts once they are in).
+    bool frame(bool pace, bool takeEvents = true);
     /// Opens the joysticks that have appeared since construction (a browser reports a
     /// gamepad only once one of its buttons was pressed).
     void openNewJoysticks();

@@ -63,6 +63,16 @@ EM_JS(void, pageCanvasSize, (int* size), {
     HEAP32[(size >> 2) + 1] = Math.floor(fitted.height || 0);
 });
 
+// The glyphs (the items' pictures) are not in the data preloaded for the title: the
+// page fetches their pack once asked (page/post.js) and says when they are in.
+EM_JS(void, pageFetchGlyphs, (), {
+    Module.fetchGlyphs();
+});
+
+EM_JS(int, pageGlyphsArrived, (), {
+    return Module.glyphsArrived ? 1 : 0;
+});
+
 EM_JS(void, pageShowsTitle, (int title), {
     if (Module.showsTitle)
         Module.showsTitle(title !== 0);
@@ -85,6 +95,8 @@ struct Page {
     int height = 0;
     // Whether the page was last told the title shows: -1 before it was told anything.
     int title = -1;
+    bool glyphsAsked = false;
+    bool glyphsLoaded = false;
 };
 
 Page page;
@@ -135,9 +147,19 @@ void followWindow() {
 void frame() {
     followWindow();
     page.game->openNewJoysticks();
-    if (page.game->frame(false)) {
+    if (!page.glyphsLoaded && pageGlyphsArrived()) {
+        page.game->begin();
+        page.glyphsLoaded = true;
+    }
+    // Until the glyphs are in, the title is drawn but takes no key, click or button:
+    // they wait, and start the adventure once it can show its items.
+    if (page.game->frame(false, page.glyphsLoaded)) {
         announceState();
         followScreen();
+        // Only now: on a slow link the glyphs would share it with what the title needs.
+        if (!page.glyphsAsked)
+            pageFetchGlyphs();
+        page.glyphsAsked = true;
         return;
     }
     // Escape on the title screen: the game ends as on the desktop, its music with it.
@@ -165,7 +187,6 @@ int main() {
     }
     page.width = page.game->getWindowWidth();
     page.height = page.game->getWindowHeight();
-    page.game->begin();
     emscripten_set_main_loop(frame, 0, 0);
     return 0;
 }

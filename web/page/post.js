@@ -59,3 +59,54 @@ Module.pressKey = function (keyCode, key) {
     SDL.receiveEvent(keyEvent('keypress'));
   SDL.receiveEvent(keyEvent('keyup'));
 };
+
+// The glyphs (the items' pictures) are not in tindlebay.data, which holds only what the
+// title needs: they come in a pack of their own (web/pack-files.py: a line of JSON,
+// [[name, size], ...], then the files' bytes), asked for once the title is drawn.
+// Module.fetchGlyphs() fetches it and writes its files into /pictures; then
+// Module.glyphsArrived is set. A failed fetch or a broken pack is tried again, three
+// times in all, a little later each time; after that the page says why the game cannot
+// go on, and the title stays.
+Module.glyphsArrived = false;
+Module.fetchGlyphs = function () {
+  var attempts = 0;
+  function unpack(buffer) {
+    var bytes = new Uint8Array(buffer);
+    var end = bytes.indexOf(10);
+    if (end < 0)
+      throw new Error('the glyph pack has no index');
+    var index = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end)));
+    if (!Array.isArray(index))
+      throw new Error('the glyph pack has no index');
+    var offset = end + 1;
+    var files = index.map(function (entry) {
+      var name = Array.isArray(entry) ? entry[0] : null;
+      var size = Array.isArray(entry) ? entry[1] : -1;
+      if (typeof name !== 'string' || !/^[A-Za-z0-9_][A-Za-z0-9_.-]*$/.test(name) ||
+          !Number.isInteger(size) || size < 0 || offset + size > bytes.length)
+        throw new Error('the glyph pack is broken');
+      offset += size;
+      return {name: name, bytes: bytes.subarray(offset - size, offset)};
+    });
+    // All or none: written only once the whole index has checked out.
+    files.forEach(function (file) { FS.writeFile('/pictures/' + file.name, file.bytes); });
+  }
+  function attempt() {
+    fetch('tindlebay-glyphs.data').then(function (response) {
+      if (!response.ok)
+        throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (buffer) {
+      unpack(buffer);
+      Module.glyphsArrived = true;
+    }).catch(function (error) {
+      if (++attempts < 3) {
+        setTimeout(attempt, 1000 * attempts);
+        return;
+      }
+      if (Module.startFailed)
+        Module.startFailed('its pictures did not arrive (' + (error && error.message || error) + ')');
+    });
+  }
+  attempt();
+};
