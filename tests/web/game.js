@@ -278,6 +278,51 @@ async function main() {
     problems.push(...failed.problems.filter((problem) => !missing(problem) && !/tindlebay\.data/.test(problem)));
     await failed.close();
     await broken.close();
+
+    // The glyphs come in a pack of their own, after the title: held back here, the
+    // title is still drawn and told; keys pressed meanwhile wait, and once the pack is
+    // in they start the adventure and run their command as tindlebay-text does.
+    const early = await watchedPage(browser);
+    let releaseGlyphs;
+    const glyphsHeld = new Promise((resolve) => { releaseGlyphs = resolve; });
+    let glyphsAsked = false;
+    await early.setRequestInterception(true);
+    early.on('request', (request) => {
+      if (!/\/tindlebay-glyphs\.data$/.test(request.url())) {
+        request.continue();
+        return;
+      }
+      glyphsAsked = true;
+      glyphsHeld.then(() => request.continue());
+    });
+    await early.setViewport({width: 1280, height: 720});
+    await early.goto(`${server.url}index.html?seed=${seed}`);
+    const titleWithout = await early.waitForFunction(() => /^Tindlebay\./.test(document.getElementById('story').textContent),
+      {timeout: 60000, polling: 50}).then(() => true, () => false);
+    await early.keyboard.press('Enter');
+    await early.keyboard.type('help', {delay: 20});
+    await early.keyboard.press('Enter');
+    await sleep(500);
+    const whileHeld = await story(early);
+    check(titleWithout && glyphsAsked && /^Tindlebay\./.test(whileHeld),
+      'the title shows before the glyphs arrive, and keys pressed then wait for them', `${glyphsAsked} ${whileHeld}`);
+    await storyAfter(early, async () => releaseGlyphs());
+    const afterGlyphs = await differsFromTerminal(early, blocks[1], {});
+    check(!afterGlyphs, 'once the glyphs are in, the keys that waited start the adventure and run "help"', afterGlyphs);
+    problems.push(...early.problems);
+    await early.close();
+
+    // Without the glyph pack the title stays, and the page says the game cannot start.
+    const glyphless = await serve(siteWithout('tindlebay-glyphs'));
+    const stuck = await watchedPage(browser);
+    await stuck.goto(`${glyphless.url}index.html`);
+    await stuck.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000}).catch(() => {});
+    const stuckNotice = await stuck.$eval('#notice', (element) => element.hidden ? '' : element.textContent);
+    check(/could not start.*pictures did not arrive/.test(stuckNotice) && /^Tindlebay\./.test(await story(stuck)),
+      'a page whose glyph pack is missing keeps its title and says the game could not start', stuckNotice);
+    problems.push(...stuck.problems.filter((problem) => !missing(problem)));
+    await stuck.close();
+    await glyphless.close();
   } finally {
     await browser.close();
     await server.close();
