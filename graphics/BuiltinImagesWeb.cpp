@@ -1,8 +1,9 @@
 // The browser build keeps its pictures out of the program: they come as files in the
 // data the page fetches beside it (pictures/ at the root of its file system), so the
-// module the page compiles holds code only. Each file is read once, on first use, and
-// kept for the program's life. A missing file gives an empty block, as an unknown
-// glyph index does.
+// module the page compiles holds code only; the glyphs come after the title, in a pack
+// of their own, and are asked for only once it is in (web/WebMain.cpp). Each file is
+// read once, on first use, and kept for the program's life. A missing file gives an
+// empty block, as an unknown glyph index does.
 #include "graphics/BuiltinImages.h"
 
 #include <cstdio>

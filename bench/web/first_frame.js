@@ -24,7 +24,8 @@ const site = process.argv[2] || 'build-web/site';
 const runs = Number(process.argv[3] || 5);
 let bare = process.argv[4];
 
-// What each page's first frame needs; anything else it loads must not hold the frame up.
+// What each page's first frame needs; anything else it loads must not hold the frame up
+// (the game's glyph pack, tindlebay-glyphs.data, is asked for only once the title is drawn).
 const needs = {
   game: ['index.html', 'page.css', 'page.js', 'music.js', 'tindlebay.js', 'tindlebay.wasm', 'tindlebay.data'],
   bare: ['index.html', 'index.js', 'index.wasm'],
