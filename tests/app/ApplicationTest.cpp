@@ -235,6 +235,22 @@ TEST(Application, OneFrameAPassUntilAQuitThenNothingDrawn) {
     EXPECT_EQ(log, (std::vector<std::string>{"draw", "draw", "pressed  97"}));
 }
 
+TEST(Application, AFrameTakingNoEventsDrawsAndLeavesThemForTheNext) {
+    auto application = windowedApplication();
+    std::vector<std::string> log;
+    application->replaceState(std::make_unique<ProbeState>(application.get(), log));
+    SDL_Event events[] = {keyEvent(SDL_KEYDOWN, SDLK_a), quitEvent()};
+    for (SDL_Event& event : events)
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+    // Held: drawn twice, neither the key nor the quit taken.
+    EXPECT_TRUE(application->frame(false, false));
+    EXPECT_TRUE(application->frame(false, false));
+    EXPECT_EQ(log, (std::vector<std::string>{"draw", "draw"}));
+    // Then both, in their order.
+    EXPECT_FALSE(application->frame(false));
+    EXPECT_EQ(log, (std::vector<std::string>{"draw", "draw", "pressed  97"}));
+}
+
 TEST(Application, AResizedWindowMapsTheMouseAtItsNewSize) {
     auto application = windowedApplication(320, 240);
     std::vector<std::string> log;
