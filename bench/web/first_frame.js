@@ -5,7 +5,8 @@
 // compressed through an imitated slow mobile link (bench/web/slow_link.js: 1.6 Mbit/s
 // shared, 150 ms a round trip). Runs are interleaved, a fresh browser each, so nothing
 // comes from a cache. Also the link's floor: the time it needs just to move the
-// compressed bytes the first frame depends on. Last, over loopback, the first note: from
+// compressed bytes the first frame depends on, alone and with the three round trips
+// every page pays before its last byte. Last, over loopback, the first note: from
 // the key that starts the adventure (on the title, once the music is built) to the
 // first sound the page sends to its speakers. A benchmark, not a test: it prints figures.
 //
@@ -166,10 +167,16 @@ async function main() {
         parts.push(`${file} ${(size / 1024).toFixed(0)} KB`);
       }
       const floor = bytes / server.bytesPerMs;
+      const median = summary(times[`${kind} slow link`]).median;
+      // No page on the link sees its last byte sooner than its bytes' time plus three
+      // round trips: a new connection's handshake and the page's request, then the
+      // request for its files. The bare page's own ratio to the bytes alone shows how
+      // much of any page's time those round trips are.
+      const withTrips = floor + 3 * server.roundTrip;
       console.log(`${kind} first frame needs ${(bytes / 1024).toFixed(0)} KB ${encoding} (${parts.join(', ')}): ` +
-                  `floor ${ms(floor)} on the link; slow-link median / floor ` +
-                  `${(summary(times[`${kind} slow link`]).median / floor).toFixed(2)}` +
-                  (kind === 'game' ? ' (goal at most 1.2)' : ''));
+                  `floor ${ms(floor)} on the link; slow-link median / floor ${(median / floor).toFixed(2)}` +
+                  (kind === 'game' ? ' (goal at most 1.2)' : '') +
+                  `; with three round trips ${ms(withTrips)}, median / that ${(median / withTrips).toFixed(2)}`);
       console.log(`${kind} files fully sent before its first frame: ${[...early[kind]].sort().join(', ')}`);
     }
     const notes = [];
