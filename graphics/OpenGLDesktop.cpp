@@ -18,6 +18,8 @@ bool hasFramebufferObjects() {
            glCheckFramebufferStatusEXT;
 }
 
+bool hasNonPowerOfTwoTextures() { return GLEW_VERSION_2_0 || GLEW_ARB_texture_non_power_of_two; }
+
 bool hasBlendEquation() { return glBlendEquationEXT != nullptr; }
 
 void requestVerticalSync() {

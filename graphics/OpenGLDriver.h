@@ -12,6 +12,9 @@ bool hasShaderObjects();
 bool hasShaderInfoLog();
 /// EXT framebuffer objects (the drawer's render target).
 bool hasFramebufferObjects();
+/// Textures of any size (GL 2.0, or ARB_texture_non_power_of_two), so pictures
+/// need no padding to powers of two.
+bool hasNonPowerOfTwoTextures();
 /// glBlendEquationEXT (subtractive blending).
 bool hasBlendEquation();
 /// Asks for frames in step with the display, before the window opens; a line on

@@ -13,6 +13,8 @@ bool hasShaderObjects() { return false; }
 bool hasShaderInfoLog() { return false; }
 bool hasFramebufferObjects() { return false; }
 bool hasBlendEquation() { return true; }
+// WebGL 1 takes other sizes only without mipmaps and repeat; the padded pictures are known to work.
+bool hasNonPowerOfTwoTextures() { return false; }
 void requestVerticalSync() {}
 
 } // namespace gldriver
