@@ -73,8 +73,7 @@ bool OpenGLDrawer::initialise(std::uint16_t width, std::uint16_t height, bool fu
         windowHeight = std::uint16_t(screen->h);
     }
 
-    glewExperimental = GL_TRUE;
-    const GLenum glewResult = glewInit();
+    const GLenum glewResult = gldriver::loadEntryPoints();
     if (glewResult == GLEW_OK)
         std::cout << "Using GLEW version: " << glewGetString(GLEW_VERSION) << std::endl;
     else

@@ -1,11 +1,15 @@
 #pragma once
 
 /// What the GL driver offers beyond the fixed-function pipeline the drawer relies on.
-/// One implementation per system, chosen by the build: OpenGLDesktop.cpp asks GLEW
+/// One implementation per system, chosen by the build: OpenGLDesktop.cpp asks GLX
 /// for the entry points (a thin driver may lack them); OpenGLWeb.cpp answers for
 /// emscripten's GL emulation on WebGL. Main thread; the has* questions need a current GL context.
 namespace gldriver {
 
+/// Fills in GLEW's pointers for the entry points the drawer calls, and GLEW's answers
+/// about the GL version and texture sizes, from the current context. Returns GLEW_OK,
+/// or GLEW's code for a context without a usable GL version. Once, after the window opens.
+unsigned loadEntryPoints();
 /// ARB shader objects (the drawer's optional GLSL programs).
 bool hasShaderObjects();
 /// The shader objects' info logs.

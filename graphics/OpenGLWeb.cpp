@@ -8,6 +8,11 @@
 
 namespace gldriver {
 
+unsigned loadEntryPoints() {
+    glewExperimental = GL_TRUE;
+    return glewInit();
+}
+
 // The game draws with neither; the desktop GLSL would not compile on WebGL anyway.
 bool hasShaderObjects() { return false; }
 bool hasShaderInfoLog() { return false; }
