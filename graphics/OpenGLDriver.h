@@ -1,8 +1,9 @@
 #pragma once
 
 /// What the GL driver offers beyond the fixed-function pipeline the drawer relies on.
-/// One implementation per system, chosen by the build: OpenGLDesktop.cpp asks GLX
-/// for the entry points (a thin driver may lack them); OpenGLWeb.cpp answers for
+/// One implementation per system, chosen by the build: OpenGLDesktop.cpp answers from
+/// the entry points (a thin driver may lack them) that OpenGLEntryPointsGlx.cpp (X11)
+/// or OpenGLEntryPointsGlew.cpp (Windows) fetched; OpenGLWeb.cpp answers for
 /// emscripten's GL emulation on WebGL. Main thread; the has* questions need a current GL context.
 namespace gldriver {
 
