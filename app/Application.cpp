@@ -19,8 +19,10 @@
 
 Application::Application(const std::vector<std::string>& args, StateFactory stateFactory)
     : states(std::move(stateFactory)) {
-    // The first frame's pictures decode while SDL starts and the window opens.
+    // The first frame's pictures and the synths' wavetables are made while SDL starts
+    // and the window opens.
     PreparedPictures::start();
+    prepareGameAudio();
     Settings settings;
     settings.load();
 

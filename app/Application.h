@@ -26,7 +26,7 @@
 /// build: PortAudio on the desktop, the page's music in the browser).
 ///
 /// Construction (main thread): the first frame's pictures start decoding beside the
-/// rest (PreparedPictures), settings file, action table, SDL (timer, video,
+/// rest (PreparedPictures), and the synths' wavetables building (prepareGameAudio), settings file, action table, SDL (timer, video,
 /// joystick), caption "Tindlebay", start-up values from the flags or (with no
 /// argument) the settings, the drawer and its window, the first state (the game's
 /// TitleScreen, which builds the audio engine), joysticks, the audio device

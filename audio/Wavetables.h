@@ -4,8 +4,9 @@
 /// (0 to 6) and 7 square tables (7 to 13) of 1024 floats each, the higher tables
 /// holding fewer harmonics so that high notes do not alias.
 ///
-/// Built in full by the first call of instance() (the main thread, while the first
-/// voice is constructed) and only read afterwards, on any thread.
+/// Built in full by the first call of instance() (in the desktop game a thread of
+/// its own, started before the window opens; elsewhere the main thread, while the
+/// first voice is constructed; a second caller waits) and only read afterwards, on any thread.
 class Wavetables {
 public:
     static constexpr int tableCount = 14;

@@ -1,4 +1,4 @@
-// The desktop's GL driver, through GLEW: an entry point the driver lacks is null.
+// The desktop's GL driver, through GLEW's names: an entry point the driver lacks is null.
 #include "graphics/OpenGLDriver.h"
 
 #include <GL/glew.h>
@@ -17,6 +17,8 @@ bool hasFramebufferObjects() {
            glRenderbufferStorageEXT && glFramebufferRenderbufferEXT && glFramebufferTexture2DEXT &&
            glCheckFramebufferStatusEXT;
 }
+
+bool hasNonPowerOfTwoTextures() { return GLEW_VERSION_2_0 || GLEW_ARB_texture_non_power_of_two; }
 
 bool hasBlendEquation() { return glBlendEquationEXT != nullptr; }
 

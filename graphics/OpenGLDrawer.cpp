@@ -73,14 +73,14 @@ bool OpenGLDrawer::initialise(std::uint16_t width, std::uint16_t height, bool fu
         windowHeight = std::uint16_t(screen->h);
     }
 
-    glewExperimental = GL_TRUE;
-    const GLenum glewResult = glewInit();
+    const GLenum glewResult = gldriver::loadEntryPoints();
     if (glewResult == GLEW_OK)
         std::cout << "Using GLEW version: " << glewGetString(GLEW_VERSION) << std::endl;
     else
         std::cout << "GLEW error: " << glewGetErrorString(glewResult) << std::endl;
 
     detectShaders();
+    padTextures = !gldriver::hasNonPowerOfTwoTextures();
     fillDefaultGlyphs();
 
     glViewport(0, 0, windowWidth, windowHeight);
@@ -135,12 +135,30 @@ void OpenGLDrawer::resize(std::uint16_t width, std::uint16_t height) {
 
 void OpenGLDrawer::createRenderTarget() {
     renderTargetMissing = !gldriver::hasFramebufferObjects();
+    renderTargetMade = false;
+    framebuffer = 0;
     if (renderTargetMissing) {
         std::cout << "OpenGLDrawer: No framebuffer objects, so no render target." << std::endl;
-        framebuffer = 0;
         framebufferTexture = 0;
         return;
     }
+    // Only the name and the handle now: the storage (which the driver fills with
+    // zeros, a large part of the first frame's cost) waits for the target's first use.
+    GLuint colour = 0;
+    glGenTextures(1, &colour);
+    const std::uint32_t handle = issueTextureHandle();
+    textures[handle] = TextureInfo{colour, 1280, 720, 1.0f, 1.0f};
+    framebufferTexture = handle;
+}
+
+void OpenGLDrawer::makeRenderTarget() {
+    const auto target = textures.find(framebufferTexture);
+    if (renderTargetMade || renderTargetMissing || target == textures.end())
+        return;
+    renderTargetMade = true;
+    // Made in the middle of a draw, maybe with another texture bound: that one stays.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     GLuint fbo = 0;
     glGenFramebuffersEXT(1, &fbo);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
@@ -152,8 +170,7 @@ void OpenGLDrawer::createRenderTarget() {
     glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, 1280, 720);
     glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
 
-    GLuint colour = 0;
-    glGenTextures(1, &colour);
+    const GLuint colour = target->second.glTexture;
     glBindTexture(GL_TEXTURE_2D, colour);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1280, 720, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -162,14 +179,10 @@ void OpenGLDrawer::createRenderTarget() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, colour, 0);
 
-    const std::uint32_t handle = issueTextureHandle();
-    textures[handle] = TextureInfo{colour, 1280, 720, 1.0f, 1.0f};
-    framebufferTexture = handle;
-
     if (glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_COMPLETE_EXT)
         std::cout << "Uh oh." << std::endl;
 
-    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
@@ -251,6 +264,7 @@ void OpenGLDrawer::resetViewport() {
 void OpenGLDrawer::bindRenderTarget() {
     if (!hasContext || renderTargetMissing)
         return;
+    makeRenderTarget();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
     glViewport(0, 0, virtualWidth, virtualHeight);

@@ -12,9 +12,9 @@
 #include "graphics/Polygon.h"
 #include "graphics/Viewport.h"
 
-/// One texture known to the drawer. The GL texture may be padded to powers of
-/// two; maxU and maxV are the texture coordinates of the image's right and
-/// bottom edges (1 when it was not padded).
+/// One texture known to the drawer. On a driver that wants powers of two the GL
+/// texture is padded up; maxU and maxV are the texture coordinates of the image's
+/// right and bottom edges (1 when it was not padded).
 struct TextureInfo {
     std::uint32_t glTexture = 0;
     std::uint16_t width = 0;   ///< image width before padding
@@ -79,6 +79,8 @@ public:
     int viewportY() override { return int(viewY); }
     /// The render target: when the driver has no framebuffer objects, initialise
     /// says so in one line, and these do nothing and give 0 (and canSupport(FrameBuffer) false).
+    /// Its storage is made on its first bind or draw, so a run that never uses it
+    /// never pays for it; until then it reads as transparent black.
     void bindRenderTarget() override;
     void unbindRenderTarget() override;
     std::uint32_t renderTargetTexture() override { return framebufferTexture; }
@@ -87,6 +89,11 @@ public:
 
     /// Linear (the default) or nearest-neighbour filtering for textures created afterwards.
     void setLinearFiltering(bool linear) { linearFiltering = linear; }
+    /// Whether textures created afterwards are padded to powers of two. initialise
+    /// turns it off where the driver takes any size (an upload a third smaller for
+    /// the 1024 x 720 title); tests turn it back on to check the padding.
+    void setPowerOfTwoTextures(bool pad) { padTextures = pad; }
+    bool powerOfTwoTextures() const { return padTextures; }
 
     /// What a handle names, or null; for tools and tests that check the padding.
     const TextureInfo* textureInfo(std::uint32_t texture) const;
@@ -121,13 +128,18 @@ private:
     std::uint32_t issueTextureHandle();
     std::uint32_t makeGlTexture(const unsigned char* pixels, unsigned width, unsigned height, bool linear);
     void fillDefaultGlyphs();
+    /// A name and a handle for the render target; makeRenderTarget gives it storage
+    /// and its framebuffer on the first bind or draw of it.
     void createRenderTarget();
+    void makeRenderTarget();
     void setUpGlState();
     void createLineTexture();
     void detectShaders();
     void applyViewport(const ViewRect& view);
     /// Orthographic projection of width x height units; yDown puts the origin top left.
     void setProjection(float width, float height, bool yDown);
+    /// What a handle names, with the render target's storage made when it is the one.
+    const TextureInfo* drawableTexture(std::uint32_t texture);
     const TextureInfo* bindBaseTexture(std::uint32_t texture);
     void bindSecondTexture();
     void cleanUpTextureUnits();
@@ -150,6 +162,7 @@ private:
     float viewW = 1024;
     float viewH = 768;
     bool linearFiltering = true;
+    bool padTextures = true;
     std::uint32_t framebuffer = 0;
     std::uint32_t framebufferTexture = 0;
     bool shadersSupported = true;
@@ -158,4 +171,5 @@ private:
     bool hasContext = false;  // false until a window opened: every GL step is skipped
     // The driver has no framebuffer objects: the render-target operations do nothing.
     bool renderTargetMissing = false;
+    bool renderTargetMade = false;
 };

@@ -73,8 +73,14 @@ void OpenGLDrawer::translate(float dx, float dy) {
     glTranslatef(dx, dy, 0);
 }
 
+const TextureInfo* OpenGLDrawer::drawableTexture(std::uint32_t texture) {
+    if (texture != 0 && texture == framebufferTexture)
+        makeRenderTarget();
+    return textureInfo(texture);
+}
+
 const TextureInfo* OpenGLDrawer::bindBaseTexture(std::uint32_t texture) {
-    const TextureInfo* info = hasContext ? textureInfo(texture) : nullptr;
+    const TextureInfo* info = hasContext ? drawableTexture(texture) : nullptr;
     if (info == nullptr)
         return nullptr;
     glActiveTexture(GL_TEXTURE0);
@@ -84,7 +90,7 @@ const TextureInfo* OpenGLDrawer::bindBaseTexture(std::uint32_t texture) {
 }
 
 void OpenGLDrawer::bindSecondTexture() {
-    const TextureInfo* second = secondTexture != 0 ? textureInfo(secondTexture) : nullptr;
+    const TextureInfo* second = secondTexture != 0 ? drawableTexture(secondTexture) : nullptr;
     if (second == nullptr)
         return;
     glActiveTexture(GL_TEXTURE1);
@@ -132,7 +138,7 @@ void OpenGLDrawer::drawImage(std::uint32_t texture, float x, float y, float scal
 
 void OpenGLDrawer::drawImageRotated(std::uint32_t texture, float x, float y, float angle, float originX,
                                     float originY, float scaleX, float scaleY, float r, float g, float b, float a) {
-    const TextureInfo* info = hasContext ? textureInfo(texture) : nullptr;
+    const TextureInfo* info = hasContext ? drawableTexture(texture) : nullptr;
     if (info == nullptr)
         return;
     glPushMatrix();
@@ -190,7 +196,7 @@ int OpenGLDrawer::createPolygon(const float* points, int count) {
 void OpenGLDrawer::drawPolygon(int polygonIndex, std::uint32_t texture, float x, float y, float scaleX,
                                float scaleY, float r, float g, float b, float a) {
     const Polygon* shape = polygon(polygonIndex);
-    const TextureInfo* info = hasContext ? textureInfo(texture) : nullptr;
+    const TextureInfo* info = hasContext ? drawableTexture(texture) : nullptr;
     // An empty polygon (fewer than three points) has nothing to fill.
     if (shape == nullptr || shape->count < 4 || info == nullptr)
         return;

@@ -1,4 +1,4 @@
-// Texture handles, padding to powers of two, the built-in glyph textures and the line texture.
+// Texture handles, padding to powers of two where the driver needs it, the built-in glyph textures and the line texture.
 #include "graphics/OpenGLDrawer.h"
 
 #include <GL/glew.h>
@@ -46,15 +46,17 @@ std::uint32_t OpenGLDrawer::createTexture(unsigned char* pixels, unsigned width,
         return 0;
     }
     float maxU = 1, maxV = 1;
-    if (!TextureMath::isPowerOfTwo(width) || !TextureMath::isPowerOfTwo(height)) {
+    unsigned glWidth = width, glHeight = height;
+    if (padTextures && (!TextureMath::isPowerOfTwo(width) || !TextureMath::isPowerOfTwo(height))) {
         unsigned char* padded = TextureMath::padImage(pixels, width, height);
         delete[] pixels;
         pixels = padded;
-        maxU = float(width) / float(TextureMath::nextPowerOfTwo(width));
-        maxV = float(height) / float(TextureMath::nextPowerOfTwo(height));
+        glWidth = TextureMath::nextPowerOfTwo(width);
+        glHeight = TextureMath::nextPowerOfTwo(height);
+        maxU = float(width) / float(glWidth);
+        maxV = float(height) / float(glHeight);
     }
-    const GLuint name = makeGlTexture(pixels, TextureMath::nextPowerOfTwo(width),
-                                      TextureMath::nextPowerOfTwo(height), linearFiltering);
+    const GLuint name = makeGlTexture(pixels, glWidth, glHeight, linearFiltering);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -8,11 +8,18 @@
 
 namespace gldriver {
 
+unsigned loadEntryPoints() {
+    glewExperimental = GL_TRUE;
+    return glewInit();
+}
+
 // The game draws with neither; the desktop GLSL would not compile on WebGL anyway.
 bool hasShaderObjects() { return false; }
 bool hasShaderInfoLog() { return false; }
 bool hasFramebufferObjects() { return false; }
 bool hasBlendEquation() { return true; }
+// WebGL 1 takes other sizes only without mipmaps and repeat; the padded pictures are known to work.
+bool hasNonPowerOfTwoTextures() { return false; }
 void requestVerticalSync() {}
 
 } // namespace gldriver

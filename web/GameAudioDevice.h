@@ -5,3 +5,6 @@
 #include "web/WebAudioDevice.h"
 
 using GameAudioDevice = WebAudioDevice;
+
+/// The page's worklet builds its own engine and wavetables: nothing to prepare here.
+inline void prepareGameAudio() {}

@@ -28,10 +28,16 @@ protected:
         if (drawer == nullptr)
             GTEST_SKIP() << "no display";
         GlTest::resetDrawer(*drawer);
+        padsTextures = drawer->powerOfTwoTextures();
+    }
+    void TearDown() override {
+        if (drawer != nullptr)
+            drawer->setPowerOfTwoTextures(padsTextures);
     }
     Frame grab() { return Frame(*drawer, 1280, 720); }
 
     OpenGLDrawer* drawer = nullptr;
+    bool padsTextures = false;  // what the driver asked for, given back after each test
 };
 
 void expectNear(Rgb actual, Rgb expected, int tolerance, const std::string& where) {
@@ -83,28 +89,41 @@ TEST_F(Drawing, BlendModes) {
     expectNear(grab().at(50, 50), {228, 228, 228}, 3, "after setBlendMode(7)");
 }
 
-TEST_F(Drawing, PaddedTextureShowsOnlyTheImage) {
-    // 3 x 3 red becomes a 4 x 4 texture whose padding is white (copies of the alpha byte).
-    drawer->setLinearFiltering(false);
-    const std::uint32_t red = drawer->createTexture(solidImage(3, 3, 255, 0, 0, 255), 3, 3);
-    ASSERT_NE(red, 0u);
-    const TextureInfo* info = drawer->textureInfo(red);
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->width, 3);
-    EXPECT_FLOAT_EQ(info->maxU, 0.75f);
-    EXPECT_FLOAT_EQ(info->maxV, 0.75f);
+TEST_F(Drawing, OddSizedTexturesShowOnlyTheImagePaddedOrNot) {
+    // Mesa takes any size, so the title's 1024 x 720 goes up as it is.
+    EXPECT_FALSE(drawer->powerOfTwoTextures());
+    const std::uint32_t title = drawer->createTexture(solidImage(1024, 720, 1, 2, 3, 4), 1024, 720);
+    ASSERT_NE(drawer->textureInfo(title), nullptr);
+    EXPECT_FLOAT_EQ(drawer->textureInfo(title)->maxV, 1.0f);
+    drawer->deleteTexture(title);
 
-    drawer->drawImage(red, 100, 100, 40, 40, 1, 1, 1, 1);
-    const Frame frame = grab();
-    for (int y = 100; y < 220; y += 7)
-        for (int x = 100; x < 220; x += 7)
-            expectNear(frame.at(x, y), {255, 0, 0}, 0, std::to_string(x) + "," + std::to_string(y));
-    EXPECT_EQ(frame.litPixels(220, 100, 300, 220), 0) << "nothing right of the 120-unit image";
-    EXPECT_EQ(frame.litPixels(100, 220, 220, 300), 0) << "nothing below it";
-    drawer->deleteTexture(red);
+    // 3 x 3 red, as it is or as a 4 x 4 texture whose padding is white (copies of the alpha byte).
+    for (const bool pad : {false, true}) {
+        const std::string mode = pad ? "padded " : "unpadded ";
+        GlTest::resetDrawer(*drawer);
+        drawer->setPowerOfTwoTextures(pad);
+        drawer->setLinearFiltering(false);
+        const std::uint32_t red = drawer->createTexture(solidImage(3, 3, 255, 0, 0, 255), 3, 3);
+        ASSERT_NE(red, 0u);
+        const TextureInfo* info = drawer->textureInfo(red);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->width, 3);
+        EXPECT_FLOAT_EQ(info->maxU, pad ? 0.75f : 1.0f);
+        EXPECT_FLOAT_EQ(info->maxV, pad ? 0.75f : 1.0f);
+
+        drawer->drawImage(red, 100, 100, 40, 40, 1, 1, 1, 1);
+        const Frame frame = grab();
+        for (int y = 100; y < 220; y += 7)
+            for (int x = 100; x < 220; x += 7)
+                expectNear(frame.at(x, y), {255, 0, 0}, 0, mode + std::to_string(x) + "," + std::to_string(y));
+        EXPECT_EQ(frame.litPixels(220, 100, 300, 220), 0) << mode << "nothing right of the 120-unit image";
+        EXPECT_EQ(frame.litPixels(100, 220, 220, 300), 0) << mode << "nothing below it";
+        drawer->deleteTexture(red);
+    }
 }
 
 TEST_F(Drawing, TexturePaddingAndHandleIssue) {
+    drawer->setPowerOfTwoTextures(true);
     const std::uint32_t title = drawer->createTexture(solidImage(1024, 720, 1, 2, 3, 4), 1024, 720);
     const TextureInfo* info = drawer->textureInfo(title);
     ASSERT_NE(info, nullptr);

@@ -161,6 +161,29 @@ TEST_F(Window, ReinitialiseRestoresDefaultGlyphsAndANewRenderTarget) {
     EXPECT_EQ(Frame(*drawer, 1280, 720).at(15, 15).g, 255);
 }
 
+TEST_F(Window, RenderTargetDrawnBeforeItsFirstBindIsTransparentAndLaterKeepsWhatWasDrawn) {
+    // Its storage is made on first use; drawn before any bind it must still be a
+    // real (empty) texture, not an unfinished one that draws as a plain quad.
+    open(1280, 720);
+    ASSERT_TRUE(opened);
+    drawer->beginFrame();
+    drawer->drawRect(0, 0, 1280, 720, 255, 0, 0, 255);
+    drawer->drawImage(drawer->renderTargetTexture(), 0, 0, 1, 1, 1, 1, 1, 1);
+    const GlTest::Rgb untouched = Frame(*drawer, 1280, 720).at(640, 360);
+    EXPECT_EQ(untouched.r, 255);
+    EXPECT_EQ(untouched.g, 0);
+
+    testing::internal::CaptureStdout();
+    drawer->bindRenderTarget();
+    drawer->beginFrame();
+    drawer->drawRect(0, 0, 1280, 720, 0, 0, 255, 255);
+    drawer->unbindRenderTarget();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the target is complete";
+    drawer->beginFrame();
+    drawer->drawImage(drawer->renderTargetTexture(), 0, 0, 1, 1, 1, 1, 1, 1);
+    EXPECT_EQ(Frame(*drawer, 1280, 720).at(640, 360).b, 255);
+}
+
 TEST_F(Window, NoWindowMeansNoGlButNoCrash) {
     // The dummy video driver has no OpenGL, so the video mode cannot be set.
     SDL_Quit();
