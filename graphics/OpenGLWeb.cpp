@@ -18,8 +18,9 @@ bool hasShaderObjects() { return false; }
 bool hasShaderInfoLog() { return false; }
 bool hasFramebufferObjects() { return false; }
 bool hasBlendEquation() { return true; }
-// WebGL 1 takes other sizes only without mipmaps and repeat; the padded pictures are known to work.
-bool hasNonPowerOfTwoTextures() { return false; }
+// WebGL 1 takes other sizes only without mipmaps and repeat, and the drawer's textures
+// use neither (clamped to their edges, linear or nearest filtering).
+bool hasNonPowerOfTwoTextures() { return true; }
 void requestVerticalSync() {}
 
 } // namespace gldriver
