@@ -7,7 +7,7 @@
 const fs = require('fs');
 const {KnownDevices} = require('puppeteer-core');
 const {serve, launchChromium, watchedPage, saidCount} = require('./browser.js');
-const {checker, sleep} = require('./playthrough.js');
+const {checker, sleep, runChecks} = require('./playthrough.js');
 
 const site = process.argv[2];
 if (!site) {
@@ -78,10 +78,7 @@ async function main() {
     await server.close();
   }
   check(problems.length === 0, 'no page error or uncaught exception', problems.join('\n'));
-  process.exit(checks.failures ? 1 : 0);
+  return checks;
 }
 
-main().catch((error) => {
-  console.log(`FAIL ${error.stack || error}`);
-  process.exit(1);
-});
+runChecks(main);

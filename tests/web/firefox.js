@@ -9,7 +9,7 @@
 'use strict';
 const path = require('path');
 const {serve, launchFirefox, watchedPage, tapSpeakers} = require('./browser.js');
-const {playThrough, puppeteerEngine, pictureDrawn, checker, seed} = require('./playthrough.js');
+const {playThrough, puppeteerEngine, pictureDrawn, checker, seed, runChecks} = require('./playthrough.js');
 
 const [site, textProgram, artifacts] = process.argv.slice(2);
 if (!artifacts) {
@@ -39,10 +39,7 @@ async function main() {
     await browser.close();
     await server.close();
   }
-  process.exit(checks.failures ? 1 : 0);
+  return checks;
 }
 
-main().catch((error) => {
-  console.log(`FAIL ${error.stack || error}`);
-  process.exit(1);
-});
+runChecks(main);

@@ -12,7 +12,7 @@ const fs = require('fs');
 const path = require('path');
 const {serve, launchChromium, watchedPage, tapSpeakers, speakerPeakOver, saidParts, saidCount,
   announcementDiffers, recordSpoken} = require('./browser.js');
-const {playThrough, puppeteerEngine, terminalBlocks, checker, sleep, seed} = require('./playthrough.js');
+const {playThrough, puppeteerEngine, terminalBlocks, checker, sleep, seed, runChecks} = require('./playthrough.js');
 
 const [site, textProgram, linuxTitle, artifacts] = process.argv.slice(2);
 if (!artifacts) {
@@ -328,10 +328,7 @@ async function main() {
     await server.close();
   }
   check(problems.length === 0, 'no page error or uncaught exception in the whole run', problems.join('\n'));
-  process.exit(checks.failures ? 1 : 0);
+  return checks;
 }
 
-main().catch((error) => {
-  console.log(`FAIL ${error.stack || error}`);
-  process.exit(1);
-});
+runChecks(main);

@@ -9,7 +9,7 @@
 'use strict';
 const {KnownDevices} = require('puppeteer-core');
 const {serve, launchChromium, watchedPage, tapSpeakers, speakerPeakOver} = require('./browser.js');
-const {checker, sleep, seed, musicPeak, silentPeak} = require('./playthrough.js');
+const {checker, sleep, seed, musicPeak, silentPeak, runChecks} = require('./playthrough.js');
 
 const [site] = process.argv.slice(2);
 if (!site) {
@@ -150,10 +150,7 @@ async function main() {
     await server.close();
   }
   check(problems.length === 0, 'no page error or uncaught exception', problems.join('\n'));
-  process.exit(checks.failures ? 1 : 0);
+  return checks;
 }
 
-main().catch((error) => {
-  console.log(`FAIL ${error.stack || error}`);
-  process.exit(1);
-});
+runChecks(main);

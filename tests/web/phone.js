@@ -11,7 +11,7 @@
 'use strict';
 const {KnownDevices} = require('puppeteer-core');
 const {serve, launchChromium, watchedPage, tapSpeakers, saidParts, saidCount, announcementDiffers} = require('./browser.js');
-const {checker, sleep, terminalBlocks} = require('./playthrough.js');
+const {checker, sleep, terminalBlocks, runChecks} = require('./playthrough.js');
 
 const [site, textProgram] = process.argv.slice(2);
 if (!textProgram) {
@@ -260,10 +260,7 @@ async function main() {
     await server.close();
   }
   check(problems.length === 0, 'no page error or uncaught exception in the whole run', problems.join('\n'));
-  process.exit(checks.failures ? 1 : 0);
+  return checks;
 }
 
-main().catch((error) => {
-  console.log(`FAIL ${error.stack || error}`);
-  process.exit(1);
-});
+runChecks(main);

@@ -29,6 +29,16 @@ function checker(prefix = '') {
   return result;
 }
 
+/// Runs a check script's main, which resolves to its checker (or to nothing, when it had
+/// nothing to check): the exit status is 1 when a check failed or main threw, said in a
+/// FAIL line, else 0.
+function runChecks(main) {
+  main().then((checks) => process.exit(checks && checks.failures ? 1 : 0), (error) => {
+    console.log(`FAIL ${error.stack || error}`);
+    process.exit(1);
+  });
+}
+
 /// What tindlebay-text prints for seed and lines: one block per printout (start, then
 /// each command), each as the page's live region should tell it.
 function terminalBlocks(textProgram, commands, textSeed = seed) {
@@ -190,5 +200,5 @@ function puppeteerEngine(page, cannot = {}) {
   };
 }
 
-module.exports = {playThrough, puppeteerEngine, terminalBlocks, liveRegionTells, pictureDrawn, checker, sleep, seed,
+module.exports = {playThrough, puppeteerEngine, terminalBlocks, liveRegionTells, pictureDrawn, checker, runChecks, sleep, seed,
   silentPeak, musicPeak};

@@ -19,7 +19,7 @@ const {execFileSync} = require('child_process');
 const fs = require('fs');
 const puppeteer = require('puppeteer-core');
 const {serve} = require('./browser.js');
-const {checker, sleep, terminalBlocks} = require('./playthrough.js');
+const {checker, sleep, terminalBlocks, runChecks} = require('./playthrough.js');
 
 const [site, textProgram, orcaLog] = process.argv.slice(2);
 if (!orcaLog) {
@@ -226,10 +226,7 @@ async function main() {
         console.log(`  ${JSON.stringify(text)}`);
     }
   }
-  process.exit(checks.failures ? 1 : 0);
+  return checks;
 }
 
-main().catch((error) => {
-  console.log(`FAIL ${error.stack || error}`);
-  process.exit(1);
-});
+runChecks(main);

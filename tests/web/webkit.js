@@ -18,7 +18,7 @@ const fs = require('fs');
 const net = require('net');
 const path = require('path');
 const {serve} = require('./browser.js');
-const {playThrough, pictureDrawn, checker, sleep, seed} = require('./playthrough.js');
+const {playThrough, pictureDrawn, checker, sleep, seed, runChecks} = require('./playthrough.js');
 
 const [site, textProgram, artifacts] = process.argv.slice(2);
 if (!artifacts) {
@@ -128,10 +128,7 @@ async function main() {
     driver.kill();
     await server.close();
   }
-  process.exit(checks.failures ? 1 : 0);
+  return checks;
 }
 
-main().catch((error) => {
-  console.log(`FAIL ${error.stack || error}`);
-  process.exit(1);
-});
+runChecks(main);
