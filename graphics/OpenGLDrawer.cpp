@@ -16,7 +16,7 @@
 OpenGLDrawer::OpenGLDrawer(std::int16_t virtualWidth, std::int16_t virtualHeight)
     : Drawer(virtualWidth, virtualHeight) {
     lineImageSize = int(BuiltinImages::line().size);
-    TtfLibraryGuard::ensure();
+    FontRasteriser::prepare();
 }
 
 // GL objects are not deleted one by one: they end with the GL context when SDL shuts down.

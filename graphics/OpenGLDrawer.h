@@ -31,7 +31,7 @@ struct TextureInfo {
 /// drawer must not be drawn with. Main thread only.
 class OpenGLDrawer : public Drawer {
 public:
-    /// Touches neither SDL video nor GL; makes sure SDL_ttf is initialised once.
+    /// Touches neither SDL video nor GL; gets the font rasteriser ready once (SDL_ttf on the desktop).
     OpenGLDrawer(std::int16_t virtualWidth, std::int16_t virtualHeight);
     ~OpenGLDrawer() override;
     OpenGLDrawer(const OpenGLDrawer&) = delete;

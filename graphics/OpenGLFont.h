@@ -4,29 +4,10 @@
 #include <string>
 #include <vector>
 
-/// One character of a font atlas, in atlas pixels.
-struct Glyph {
-    char character = 0;
-    float atlasX = 0;   ///< left edge of the glyph's box
-    float atlasY = 0;   ///< top edge of the glyph's row
-    float width = 0;    ///< box width: the larger of advance and ink width
-    float offsetX = 0;  ///< shift of the box from the pen (ink wider than advance)
-    float advance = 0;  ///< pen advance
-};
+#include "graphics/FontAtlas.h"
 
-/// Keeps SDL_ttf initialised from the first drawer until the process exits.
-class TtfLibraryGuard {
-public:
-    /// Initialises SDL_ttf on the first call; later calls do nothing.
-    static void ensure();
-    ~TtfLibraryGuard();
-
-private:
-    TtfLibraryGuard();
-};
-
-/// A TrueType font rasterised once into a square atlas texture of the 81
-/// characters of TextLayout::glyphCharacters, drawn as one textured quad per
+/// A TrueType font rasterised once (FontRasteriser) into a square atlas texture of
+/// the 81 characters of TextLayout::glyphCharacters, drawn as one textured quad per
 /// character. Needs a current GL context; main thread only.
 class OpenGLFont {
 public:

@@ -1,10 +1,10 @@
 """Packs files into one file the page fetches after its first frame.
 
-Usage: pack-files.py OUTPUT FILE...
+Usage: pack-files.py OUTPUT --folder FOLDER FILE... [--folder FOLDER FILE...]
 
 The pack is one line of JSON, [[name, size], ...] in the order given, then a newline,
-then the files' bytes one after another. Only the files' base names are kept: the page
-writes them all into one folder of the game's file system (web/page/post.js unpacks).
+then the files' bytes one after another. A name is FOLDER/BASE_NAME: the page writes
+each file there in the game's file system (web/page/post.js unpacks).
 """
 import json
 import os
@@ -12,13 +12,22 @@ import sys
 
 
 def main():
-    output, files = sys.argv[1], sys.argv[2:]
+    output, arguments = sys.argv[1], sys.argv[2:]
     index = []
     contents = []
-    for name in files:
-        with open(name, "rb") as file:
+    folder = None
+    while arguments:
+        argument = arguments.pop(0)
+        if argument == "--folder":
+            if not arguments:
+                sys.exit("pack-files.py: --folder needs a name")
+            folder = arguments.pop(0)
+            continue
+        if folder is None:
+            sys.exit("pack-files.py: a file before any --folder: " + argument)
+        with open(argument, "rb") as file:
             contents.append(file.read())
-        index.append([os.path.basename(name), len(contents[-1])])
+        index.append([folder + "/" + os.path.basename(argument), len(contents[-1])])
     with open(output, "wb") as pack:
         pack.write(json.dumps(index, separators=(",", ":")).encode("ascii") + b"\n")
         for content in contents:

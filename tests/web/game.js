@@ -83,7 +83,36 @@ async function openGame(browser, server, query, width = 1280, height = 720, befo
   return page;
 }
 
+// The font's atlas in the site's glyph pack against the one tindlebay-font-atlas (built
+// beside tindlebay-text) writes: the page draws its text from the same atlas as the
+// Linux build, to the byte.
+function fontAtlasDiffers() {
+  const name = 'fonts/MarsNeedsCunnilingus.ttf.48.atlas';
+  const pack = fs.readFileSync(path.join(site, 'tindlebay-glyphs.data'));
+  const end = pack.indexOf(10);
+  let offset = end + 1;
+  let fromSite = null;
+  for (const [file, size] of JSON.parse(pack.subarray(0, end).toString())) {
+    if (file === name)
+      fromSite = pack.subarray(offset, offset + size);
+    offset += size;
+  }
+  if (!fromSite)
+    return `the glyph pack has no ${name}`;
+  const linuxAtlas = path.join(artifacts, 'linux-font.atlas');
+  const made = spawnSync(path.join(path.dirname(textProgram), 'tindlebay-font-atlas'),
+    [path.join(__dirname, '..', '..', 'data', 'fonts', 'MarsNeedsCunnilingus.ttf'), '48', linuxAtlas],
+    {encoding: 'utf8'});
+  if (made.status !== 0)
+    return `tindlebay-font-atlas failed: ${made.stderr || made.error}`;
+  const fromLinux = fs.readFileSync(linuxAtlas);
+  return Buffer.compare(fromSite, fromLinux) === 0 ? '' :
+    `the site's atlas (${fromSite.length} bytes) differs from the Linux build's (${fromLinux.length} bytes)`;
+}
+
 async function main() {
+  const atlasDiffers = fontAtlasDiffers();
+  check(!atlasDiffers, "the page's font atlas is the Linux build's", atlasDiffers);
   const server = await serve(site);
   const browser = await launchChromium();
   const problems = [];

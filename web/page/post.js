@@ -60,13 +60,13 @@ Module.pressKey = function (keyCode, key) {
   SDL.receiveEvent(keyEvent('keyup'));
 };
 
-// The glyphs (the items' pictures) are not in tindlebay.data, which holds only what the
-// title needs: they come in a pack of their own (web/pack-files.py: a line of JSON,
-// [[name, size], ...], then the files' bytes), asked for once the title is drawn.
-// Module.fetchGlyphs() fetches it and writes its files into /pictures; then
-// Module.glyphsArrived is set. A failed fetch or a broken pack is tried again, three
-// times in all, a little later each time; after that the page says why the game cannot
-// go on, and the title stays.
+// The glyphs (the items' pictures, and the font's atlas) are not in tindlebay.data,
+// which holds only what the title needs: they come in a pack of their own
+// (web/pack-files.py: a line of JSON, [["folder/name", size], ...], then the files'
+// bytes), asked for once the title is drawn. Module.fetchGlyphs() fetches it and writes
+// each file into its folder; then Module.glyphsArrived is set. A failed fetch or a
+// broken pack is tried again, three times in all, a little later each time; after that
+// the page says why the game cannot go on, and the title stays.
 Module.glyphsArrived = false;
 Module.fetchGlyphs = function () {
   var attempts = 0;
@@ -82,14 +82,19 @@ Module.fetchGlyphs = function () {
     var files = index.map(function (entry) {
       var name = Array.isArray(entry) ? entry[0] : null;
       var size = Array.isArray(entry) ? entry[1] : -1;
-      if (typeof name !== 'string' || !/^[A-Za-z0-9_][A-Za-z0-9_.-]*$/.test(name) ||
+      // A plain folder and a plain name (neither starts with a dot): nothing in a pack
+      // can write outside the folders it names.
+      if (typeof name !== 'string' || !/^[A-Za-z0-9_][A-Za-z0-9_.-]*\/[A-Za-z0-9_][A-Za-z0-9_.-]*$/.test(name) ||
           !Number.isInteger(size) || size < 0 || offset + size > bytes.length)
         throw new Error('the glyph pack is broken');
       offset += size;
       return {name: name, bytes: bytes.subarray(offset - size, offset)};
     });
     // All or none: written only once the whole index has checked out.
-    files.forEach(function (file) { FS.writeFile('/pictures/' + file.name, file.bytes); });
+    files.forEach(function (file) {
+      FS.mkdirTree('/' + file.name.split('/')[0]);
+      FS.writeFile('/' + file.name, file.bytes);
+    });
   }
   function attempt() {
     fetch('tindlebay-glyphs.data').then(function (response) {
