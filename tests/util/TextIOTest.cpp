@@ -67,7 +67,10 @@ TEST(TextIO, ReadFileGivesEveryByteOrNothing) {
     std::ofstream(folder + "/data", std::ios::binary) << bytes;
     std::ofstream(folder + "/empty", std::ios::binary);
 
-    EXPECT_EQ(textio::readFile(folder + "/data"), bytes);
+    const std::optional<std::string> text = textio::readFile(folder + "/data");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->size(), bytes.size());
+    EXPECT_TRUE(*text == bytes) << "the bytes differ";
     EXPECT_EQ(textio::readFile(folder + "/empty"), std::string());
     EXPECT_EQ(textio::readFile(folder + "/missing"), std::nullopt);
     // A folder opens on Linux and reads as nothing.
