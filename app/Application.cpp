@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 #include <utility>
 
 #include "app/CommandLine.h"
@@ -16,6 +15,7 @@
 #include "graphics/OpenGLDrawer.h"
 #include "graphics/PreparedPictures.h"
 #include "util/Platform.h"
+#include "util/TextIO.h"
 
 Application::Application(const std::vector<std::string>& args, StateFactory stateFactory)
     : states(std::move(stateFactory)) {
@@ -42,7 +42,7 @@ Application::Application(const std::vector<std::string>& args, StateFactory stat
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         // Help needs no window: give it even where there is no display.
         if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-            std::cout << StartupValues::helpText() << std::flush;
+            textio::print(StartupValues::helpText());
             throw FatalError("\n", 0);
         }
         throw FatalError(std::string("Could not initialise SDL: ") + SDL_GetError());
@@ -51,9 +51,15 @@ Application::Application(const std::vector<std::string>& args, StateFactory stat
 
     if (args.empty()) {
         values.readSettings(settings);
-    } else if (!values.readArguments(args, ScreenSize::primary(), std::cout)) {
-        SDL_Quit();
-        throw FatalError("\n", 0);
+    } else {
+        std::string messages;
+        const bool carryOn = values.readArguments(args, ScreenSize::primary(), messages);
+        if (!messages.empty())
+            textio::print(messages);
+        if (!carryOn) {
+            SDL_Quit();
+            throw FatalError("\n", 0);
+        }
     }
     windowWidth = values.width;
     windowHeight = values.height;
@@ -262,7 +268,7 @@ void Application::openStatsFile() {
         return;
     statsFile = std::fopen(path, "a");
     if (!statsFile) {
-        std::cout << "Application: Could not open statistics file: " << path << std::endl;
+        textio::printLine(std::string("Application: Could not open statistics file: ") + path);
         return;
     }
     std::fprintf(statsFile, "# seconds frames callbacks audioFrames maxEngineUs maxLoad overruns maxCpuLoad cpuOverruns\n");

@@ -48,21 +48,21 @@ const char* StartupValues::helpText() {
            "--help:\t\t\t\tDisplay this help.\n";
 }
 
-bool StartupValues::readArguments(const std::vector<std::string>& args, ScreenSize screen, std::ostream& out) {
+bool StartupValues::readArguments(const std::vector<std::string>& args, ScreenSize screen, std::string& out) {
     if (anyArgument(args, "--help", nullptr)) {
-        out << helpText() << std::flush;
+        out += helpText();
         return false;
     }
 
     valuePass(args, "--width", "-w", [&](const std::string& value) { readInt(value, width); });
     if (width == 0) {
         width = screen.width;
-        out << "Using default width = " << width << std::endl;
+        out += "Using default width = " + std::to_string(width) + "\n";
     }
     valuePass(args, "--height", "-h", [&](const std::string& value) { readInt(value, height); });
     if (height == 0) {
         height = screen.height;
-        out << "Using default height = " << height << std::endl;
+        out += "Using default height = " + std::to_string(height) + "\n";
     }
     if (anyArgument(args, "--windowed", "-win"))
         fullscreen = false;
@@ -84,7 +84,7 @@ bool StartupValues::readArguments(const std::vector<std::string>& args, ScreenSi
     }
     if (antialiasSeen && antialiasing < 2) {
         antialiasing = 2;
-        out << "Using 2x antialiasing." << std::endl;
+        out += "Using 2x antialiasing.\n";
     }
     return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,10 +24,11 @@ struct StartupValues {
     /// order help, width, height, windowed, no sound, no music, audio API,
     /// antialiasing; flags match whole and case-sensitively; values follow their
     /// flag as the next argument and are read like stream extraction ("800x600" is
-    /// 800); unreadable values leave the value as it was. Messages go to out.
-    /// Returns false when "--help" was found: the help text was written and nothing
+    /// 800); unreadable values leave the value as it was. Messages, each line ended
+    /// by "\n", are added to out, for the caller to print.
+    /// Returns false when "--help" was found: out got the help text and nothing
     /// else was set.
-    bool readArguments(const std::vector<std::string>& args, ScreenSize screen, std::ostream& out);
+    bool readArguments(const std::vector<std::string>& args, ScreenSize screen, std::string& out);
 
     /// Takes the values of a settings record (the way with no arguments).
     void readSettings(const Settings& settings);

@@ -1,7 +1,6 @@
 #include "app/Settings.h"
 
-#include <istream>
-#include <sstream>
+#include <charconv>
 
 namespace {
 
@@ -18,17 +17,26 @@ void readFlag(const std::string& text, bool& flag) {
 } // namespace
 
 bool readInt(const std::string& text, int& value) {
-    std::istringstream stream(text);
+    // White space as the "C" locale has it, then one sign ("+" too, which from_chars
+    // does not take) directly before the digits; always decimal.
+    std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
+    if (start == std::string::npos)
+        return false;
+    if (text[start] == '+' && start + 1 < text.size() && text[start + 1] != '-')
+        ++start;
     int read = 0;
-    if (!(stream >> read))
+    const auto result = std::from_chars(text.data() + start, text.data() + text.size(), read);
+    if (result.ec != std::errc())
         return false;
     value = read;
     return true;
 }
 
-void Settings::applyLines(std::istream& in) {
-    std::string line;
-    while (std::getline(in, line)) {
+void Settings::applyLines(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t feed = text.find('\n');
+        std::string line(text.substr(0, feed));
+        text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         applyLine(line);

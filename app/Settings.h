@@ -1,9 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/ScreenSize.h"
 
@@ -51,8 +51,8 @@ struct Settings {
 
     /// Applies one line (without its line end) by its first two characters.
     void applyLine(const std::string& line);
-    /// Applies every line of in, in order; a CR before the LF is not part of the line.
-    void applyLines(std::istream& in);
+    /// Applies every line of text, in order; a CR before the LF is not part of the line.
+    void applyLines(std::string_view text);
 };
 
 /// Reads a whole number the way a stream extracts an int: leading white space,

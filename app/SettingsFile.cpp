@@ -2,7 +2,6 @@
 #include "app/Settings.h"
 
 #include <cstdio>
-#include <sstream>
 
 #include "util/FilePath.h"
 #include "util/Platform.h"
@@ -49,8 +48,7 @@ void Settings::load(const std::function<std::optional<ScreenSize>()>& screenSize
             // with a display writes it with the real one.
             printLine("No display found: using " + std::to_string(ScreenSize::noDisplayWidth) + " x " +
                       std::to_string(ScreenSize::noDisplayHeight) + " for this run, settings file not written.");
-            std::istringstream defaults(defaultText({ScreenSize::noDisplayWidth, ScreenSize::noDisplayHeight}));
-            applyLines(defaults);
+            applyLines(defaultText({ScreenSize::noDisplayWidth, ScreenSize::noDisplayHeight}));
             return;
         }
         writeDefaults(*size);
@@ -70,8 +68,7 @@ void Settings::load(const std::function<std::optional<ScreenSize>()>& screenSize
     while (const size_t got = std::fread(chunk, 1, sizeof chunk, in))
         text.append(chunk, got);
     std::fclose(in);
-    std::istringstream lines(text);
-    applyLines(lines);
+    applyLines(text);
 }
 
 void Settings::writeDefaults(ScreenSize size) {

@@ -2,15 +2,12 @@
 // defaults, in a window (a page may not take the whole screen unasked).
 #include "app/Settings.h"
 
-#include <sstream>
-
 std::string settingsFolder() { return std::string(); }
 
 void Settings::load(const std::function<std::optional<ScreenSize>()>& screenSize) {
     *this = Settings();
     const ScreenSize size = screenSize().value_or(ScreenSize{ScreenSize::noDisplayWidth, ScreenSize::noDisplayHeight});
-    std::istringstream defaults(defaultText(size));
-    applyLines(defaults);
+    applyLines(defaultText(size));
     fullscreen = false;
 }
 

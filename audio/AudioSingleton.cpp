@@ -1,7 +1,7 @@
 #include "audio/AudioSingleton.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "audio/ClapSynth.h"
@@ -76,8 +76,8 @@ void AudioSingleton::loadPitches() {
 }
 
 void AudioSingleton::readPitchFile(const std::string& path, std::array<float, pitchCount>& table) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr)
         return;
     std::string line;
     for (int entry = 0; entry < pitchCount; ++entry) {
@@ -90,6 +90,7 @@ void AudioSingleton::readPitchFile(const std::string& path, std::array<float, pi
         if (!more)
             break;
     }
+    std::fclose(in);
 }
 
 float AudioSingleton::pitch(int index) const {

@@ -1,28 +1,11 @@
 #include "audio/PolyphonicSynth.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-
 #include "audio/TextFields.h"
+#include "util/TextIO.h"
 
-namespace {
-// A message line on standard output, flushed at once. Through stdio rather than
-// std::cout (the same bytes in the same order, std::cout being in step with stdio),
-// so that the browser's engine module carries no iostreams.
-void printLine(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-} // namespace
+using textio::printLine;
 
-std::optional<std::string> PolyphonicSynth::readPatchFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::optional<std::string> PolyphonicSynth::readPatchFile(const std::string& path) { return textio::readFile(path); }
 
 void PolyphonicSynth::load(const std::string& path) { loadText(readPatchFile(path), path); }
 

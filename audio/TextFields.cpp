@@ -30,10 +30,10 @@ bool parseLeading(std::string_view text, Number& value) {
 }
 } // namespace
 
-bool readTextLine(std::istream& in, std::string& line, std::size_t maxLength) {
+bool readTextLine(std::FILE* in, std::string& line, std::size_t maxLength) {
     line.clear();
     bool more = false;
-    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    for (int c = std::getc(in); c != EOF; c = std::getc(in)) {
         if (c == '\n') {
             more = true;
             break;

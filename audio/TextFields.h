@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <istream>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,7 +11,7 @@
 /// before it. Keeps at most maxLength characters; the rest of a longer line is
 /// skipped. Returns true when a line feed ended the line (more may follow), false
 /// when the end of the file did (line then holds whatever came before it).
-bool readTextLine(std::istream& in, std::string& line,
+bool readTextLine(std::FILE* in, std::string& line,
                   std::size_t maxLength = std::string::npos);
 
 /// The same over text held in memory: the line is taken from the front of rest, which

@@ -2,7 +2,6 @@
 // they would be in memory) read by StartupValues::readArguments, checked against the
 // flag table: the values each pass must find, and no output but the documented lines.
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,14 +44,14 @@ int lastNumber(const std::vector<std::string>& values, int start) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> args = splitAt(std::string(reinterpret_cast<const char*>(data), size), '\0');
     StartupValues values;
-    std::ostringstream out;
+    std::string out;
     const bool carryOn = values.readArguments(args, screen, out);
 
     const bool help = std::find(args.begin(), args.end(), "--help") != args.end();
     FUZZ_CHECK(carryOn == !help, "help stops exactly when --help is an argument");
     StartupValues expected;
     if (help) {
-        FUZZ_CHECK(out.str() == StartupValues::helpText(), "only the help text is printed");
+        FUZZ_CHECK(out == StartupValues::helpText(), "only the help text is printed");
         FUZZ_CHECK(values.width == 0 && values.height == 0 && values.fullscreen && values.antialiasing == 0 &&
                        !values.noSound && !values.noMusic && values.audioApi.empty(),
                    "help sets nothing");
@@ -84,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(antialias ? values.antialiasing >= 2 : values.antialiasing == 0,
                "antialiasing is at least 2 with the flag, 0 without");
-    FUZZ_CHECK(out.str() == lines, "only the documented messages, in pass order");
+    FUZZ_CHECK(out == lines, "only the documented messages, in pass order");
     FUZZ_CHECK(values.width == expected.width && values.height == expected.height, "window size");
     FUZZ_CHECK(values.fullscreen == expected.fullscreen && values.noSound == expected.noSound &&
                    values.noMusic == expected.noMusic,

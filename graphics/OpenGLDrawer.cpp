@@ -7,11 +7,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <string>
 
 #include "graphics/BuiltinImages.h"
 #include "graphics/OpenGLDriver.h"
 #include "util/Platform.h"
+#include "util/TextIO.h"
 
 OpenGLDrawer::OpenGLDrawer(std::int16_t virtualWidth, std::int16_t virtualHeight)
     : Drawer(virtualWidth, virtualHeight) {
@@ -24,9 +25,11 @@ OpenGLDrawer::~OpenGLDrawer() = default;
 
 namespace {
 
+const char* glText(const GLubyte* text) { return reinterpret_cast<const char*>(text); }
+
 void requestAttribute(SDL_GLattr attribute, int value, const char* failure) {
     if (SDL_GL_SetAttribute(attribute, value) < 0)
-        std::cout << failure << std::endl;
+        textio::printLine(failure);
 }
 
 } // namespace
@@ -37,12 +40,12 @@ bool OpenGLDrawer::initialise(std::uint16_t width, std::uint16_t height, bool fu
 
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     if (info != nullptr && info->vfmt != nullptr && info->vfmt->BitsPerPixel == 16) {
-        std::cout << "OpenGLDrawer: Display is 16bit." << std::endl;
+        textio::printLine("OpenGLDrawer: Display is 16bit.");
         requestAttribute(SDL_GL_RED_SIZE, 5, "OpenGLDrawer: Could not set red pixel size to 5...");
         requestAttribute(SDL_GL_GREEN_SIZE, 5, "OpenGLDrawer: Could not set green pixel size to 5...");
         requestAttribute(SDL_GL_BLUE_SIZE, 5, "OpenGLDrawer: Could not set blue pixel size to 5...");
     } else {
-        std::cout << "OpenGLDrawer: Display is 32bit." << std::endl;
+        textio::printLine("OpenGLDrawer: Display is 32bit.");
         requestAttribute(SDL_GL_RED_SIZE, 8, "OpenGLDrawer: Could not set red pixel size to 8...");
         requestAttribute(SDL_GL_GREEN_SIZE, 8, "OpenGLDrawer: Could not set green pixel size to 8...");
         requestAttribute(SDL_GL_BLUE_SIZE, 8, "OpenGLDrawer: Could not set blue pixel size to 8...");
@@ -75,9 +78,9 @@ bool OpenGLDrawer::initialise(std::uint16_t width, std::uint16_t height, bool fu
 
     const GLenum glewResult = gldriver::loadEntryPoints();
     if (glewResult == GLEW_OK)
-        std::cout << "Using GLEW version: " << glewGetString(GLEW_VERSION) << std::endl;
+        textio::printLine(std::string("Using GLEW version: ") + glText(glewGetString(GLEW_VERSION)));
     else
-        std::cout << "GLEW error: " << glewGetErrorString(glewResult) << std::endl;
+        textio::printLine(std::string("GLEW error: ") + glText(glewGetErrorString(glewResult)));
 
     detectShaders();
     padTextures = !gldriver::hasNonPowerOfTwoTextures();
@@ -138,7 +141,7 @@ void OpenGLDrawer::createRenderTarget() {
     renderTargetMade = false;
     framebuffer = 0;
     if (renderTargetMissing) {
-        std::cout << "OpenGLDrawer: No framebuffer objects, so no render target." << std::endl;
+        textio::printLine("OpenGLDrawer: No framebuffer objects, so no render target.");
         framebufferTexture = 0;
         return;
     }
@@ -180,7 +183,7 @@ void OpenGLDrawer::makeRenderTarget() {
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, colour, 0);
 
     if (glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_COMPLETE_EXT)
-        std::cout << "Uh oh." << std::endl;
+        textio::printLine("Uh oh.");
 
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);

@@ -4,11 +4,11 @@
 #include <GL/glew.h>
 
 #include <cstdio>
-#include <iostream>
 #include <type_traits>
 
 #include "graphics/OpenGLDriver.h"
 #include "util/FilePath.h"
+#include "util/TextIO.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void printInfoLog(GLhandleARB object) {
     log.resize(std::size_t(written));
     while (!log.empty() && (log.back() == '\n' || log.back() == '\r'))
         log.pop_back();
-    std::cout << log << std::endl;
+    textio::printLine(log);
 }
 
 } // namespace
@@ -91,13 +91,13 @@ std::string OpenGLDrawer::readTextFile(const std::string& path) {
 
 void OpenGLDrawer::detectShaders() {
     if (gldriver::hasShaderObjects()) {
-        std::cout << "Shader support: OpenGL shaders available." << std::endl;
+        textio::printLine("Shader support: OpenGL shaders available.");
         shader = Entry{glUniform1iARB,         glUniform1fARB,    glCreateShaderObjectARB, glShaderSourceARB,
                        glCompileShaderARB,     glCreateProgramObjectARB, glAttachObjectARB, glLinkProgramARB,
                        glGetUniformLocationARB, glUseProgramObjectARB};
         shadersSupported = true;
     } else {
-        std::cout << "Shader support: OpenGL shaders *NOT* available." << std::endl;
+        textio::printLine("Shader support: OpenGL shaders *NOT* available.");
         shader = fallbackEntries;
         shadersSupported = false;
     }
@@ -107,11 +107,11 @@ bool OpenGLDrawer::canSupport(int feature) {
     switch (feature) {
     case Shaders: {
         const bool present = hasContext && gldriver::hasShaderObjects();
-        std::cout << "canSupport(Shaders) => " << (present ? 1 : 0) << std::endl;
+        textio::printLine(present ? "canSupport(Shaders) => 1" : "canSupport(Shaders) => 0");
         return present;
     }
     case FrameBuffer:
-        std::cout << "canSupport(FrameBuffer) => " << (renderTargetMissing ? 0 : 1) << std::endl;
+        textio::printLine(renderTargetMissing ? "canSupport(FrameBuffer) => 0" : "canSupport(FrameBuffer) => 1");
         return !renderTargetMissing;
     default:
         return false;
@@ -136,11 +136,11 @@ std::uint32_t OpenGLDrawer::loadShader(const std::string& vertexPath, const std:
     shader.attachObject(program, fragmentShader);
     shader.linkProgram(program);
 
-    std::cout << "OpenGLDrawer Shader InfoLog:" << std::endl;
-    std::cout << "----------------------------" << std::endl;
-    std::cout << vertexPath << ":" << std::endl;
+    textio::printLine("OpenGLDrawer Shader InfoLog:");
+    textio::printLine("----------------------------");
+    textio::printLine(vertexPath + ":");
     printInfoLog(vertexShader);
-    std::cout << fragmentPath << ":" << std::endl;
+    textio::printLine(fragmentPath + ":");
     printInfoLog(fragmentShader);
     printInfoLog(program);
 

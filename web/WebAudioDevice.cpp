@@ -3,12 +3,12 @@
 #include <emscripten.h>
 
 #include <array>
-#include <iostream>
 #include <string>
 
 #include "audio/AudioSingleton.h"
 #include "audio/WavFile.h"
 #include "util/FilePath.h"
+#include "util/TextIO.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ bool WebAudioDevice::start() {
     }
     const auto& pitches = AudioSingleton::instance().pitchTable();
     if (!pageMusicOpen(texts.data(), lengths.data(), int(patchCount), pitches.data(), int(pitches.size()))) {
-        std::cout << "WebAudioDevice: This page has no music player; the game plays silently." << std::endl;
+        textio::printLine("WebAudioDevice: This page has no music player; the game plays silently.");
         return false;
     }
     // The page's engine starts from an empty table: what is in ours goes at the next update.

@@ -346,3 +346,20 @@ TEST(Application, HelpThrowsALineEndAndOpensNoWindow) {
     EXPECT_EQ(output.substr(0, 11), "\nTindlebay\n");
     EXPECT_EQ(SDL_GetVideoSurface(), nullptr);
 }
+
+TEST(Application, CommandLineMessagesComeBeforeTheWindowsOwn) {
+    char pattern[] = "/tmp/tindlebay-messages-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string config = pattern;
+    std::filesystem::create_directories(config + "/Vantlow");
+    std::ofstream(config + "/Vantlow/Vantlow.conf", std::ios::binary) << "w 1024\r\n";
+    std::string output;
+    {
+        ScopedVariable settings("XDG_CONFIG_HOME", config);
+        testing::internal::CaptureStdout();
+        Application application({"-win", "-w", "320", "-h", "240", "-ns", "-a", "1"}, gameStates());
+        output = testing::internal::GetCapturedStdout();
+    }
+    std::filesystem::remove_all(config);
+    EXPECT_EQ(output.rfind("Using 2x antialiasing.\nOpenGLDrawer: Display is ", 0), 0u) << output;
+}

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace {
 
 const ScreenSize screen{1920, 1080};
@@ -61,7 +59,7 @@ TEST(CommandLine, ArgumentTable) {
             line += "[" + a + "]";
         SCOPED_TRACE(line);
         StartupValues values;
-        std::ostringstream out;
+        std::string out;
         ASSERT_TRUE(values.readArguments(c.args, screen, out));
         EXPECT_EQ(values.width, c.width);
         EXPECT_EQ(values.height, c.height);
@@ -70,19 +68,19 @@ TEST(CommandLine, ArgumentTable) {
         EXPECT_EQ(values.noSound, c.noSound);
         EXPECT_EQ(values.noMusic, c.noMusic);
         EXPECT_EQ(values.audioApi, c.audioApi);
-        EXPECT_EQ(out.str(), c.messages);
+        EXPECT_EQ(out, c.messages);
     }
 }
 
 TEST(CommandLine, HelpWinsOverEverythingAndSetsNothing) {
     StartupValues values;
-    std::ostringstream out;
+    std::string out;
     EXPECT_FALSE(values.readArguments({"-w", "800", "--help", "-a"}, screen, out));
-    EXPECT_EQ(out.str(), StartupValues::helpText());
+    EXPECT_EQ(out, StartupValues::helpText());
     EXPECT_EQ(values.width, 0);
     EXPECT_EQ(values.antialiasing, 0);
     // The text ends with its last line; main prints the two empty lines after it.
-    EXPECT_EQ(out.str().substr(out.str().size() - 19), "Display this help.\n");
+    EXPECT_EQ(out.substr(out.size() - 19), "Display this help.\n");
 }
 
 TEST(CommandLine, SettingsWay) {

@@ -96,6 +96,8 @@ const FileCase fileCases[] = {
      false, false, "JACK"},
     {"a long audio API line", "aa " + longLine + "\nw 10\n", 10, 768, 6, true, false, false, longLine},
     {"no line end at the end", "w 321", 321, 768, 6, true, false, false, "DirectSound"},
+    {"a lone CR ends no line", "w 5\rh 6\n", 5, 768, 6, true, false, false, "DirectSound"},
+    {"only the last CR before the LF goes", "aa X\r\r\n", 1024, 768, 6, true, false, false, "X\r"},
 };
 
 } // namespace
@@ -214,7 +216,14 @@ TEST(ReadInt, StreamExtractionRules) {
         int value;
     } cases[] = {{"800", true, 800},       {"800x600", true, 800}, {"  12", true, 12},  {"-5", true, -5},
                  {"+7", true, 7},          {"x1", false, 9},       {"", false, 9},      {"-", false, 9},
-                 {"2147483647", true, 2147483647}, {"2147483648", false, 9}, {"0x10", true, 0}};
+                 {"2147483647", true, 2147483647}, {"2147483648", false, 9}, {"0x10", true, 0},
+                 // The white space and signs a stream takes, and those it does not.
+                 {"\t\n\v\f\r 5", true, 5}, {" ", false, 9}, {"\xa0" "5", false, 9}, {"+", false, 9},
+                 {"- 5", false, 9}, {"+-5", false, 9}, {"-+5", false, 9}, {"++5", false, 9}, {"-0", true, 0},
+                 {"-2147483648", true, -2147483647 - 1}, {"-2147483649", false, 9},
+                 {"99999999999999999999999", false, 9},
+                 // Decimal only, and the first non-digit ends the number.
+                 {"007", true, 7}, {"1e3", true, 1}, {"12.9", true, 12}, {"5 6", true, 5}, {"nan", false, 9}};
     for (const Case& c : cases) {
         int value = 9;
         EXPECT_EQ(readInt(c.text, value), c.ok) << c.text;
