@@ -1,8 +1,7 @@
-#include <cstdio>
-
 #include "graphics/FontAtlas.h"
+#include "util/TextIO.h"
 
-// The page's fonts come as atlases made at build time (web/bake-font-atlas.cpp), by the
+// The page's fonts come as atlases made at build time (tools/FontAtlasMain.cpp), by the
 // same rasteriser the desktop uses, so the page carries no font rasteriser of its own.
 
 void FontRasteriser::prepare() {}
@@ -12,17 +11,8 @@ std::string FontRasteriser::sourceFileName(const std::string& fontFileName, floa
 }
 
 std::optional<FontAtlas> FontRasteriser::rasterise(const std::string& path, float) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    const std::optional<std::string> bytes = textio::readFile(path);
+    if (!bytes)
         return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return std::nullopt;
-    return FontAtlasFile::read(bytes);
+    return FontAtlasFile::read(*bytes);
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 
 #include "graphics/FontAtlas.h"
 #include "graphics/TextLayout.h"
+#include "util/TextIO.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ class TtfLibraryGuard {
 public:
     TtfLibraryGuard() {
         if (TTF_Init() == -1)
-            std::cout << "OpenGLFont: Could not initialise SDL_ttf." << std::endl;
+            textio::printLine("OpenGLFont: Could not initialise SDL_ttf.");
     }
     ~TtfLibraryGuard() { TTF_Quit(); }
 };

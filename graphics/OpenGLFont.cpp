@@ -2,11 +2,11 @@
 
 #include <GL/glew.h>
 
-#include <iostream>
 #include <optional>
 
 #include "graphics/TextLayout.h"
 #include "util/FilePath.h"
+#include "util/TextIO.h"
 
 std::string OpenGLFont::findFontFile(const std::string& fileName) {
     std::vector<std::string> folders = FilePath::systemFontDirectories();
@@ -23,12 +23,12 @@ OpenGLFont::OpenGLFont(const std::string& fileName, float pointSize) {
     const std::string path = findFontFile(FontRasteriser::sourceFileName(fileName, pointSize));
     glGetError();
     if (path.empty() || !FilePath::exists(path)) {
-        std::cout << "OpenGLFont: Could not find font: " << fileName << std::endl;
+        textio::printLine("OpenGLFont: Could not find font: " + fileName);
         return;
     }
     std::optional<FontAtlas> atlas = FontRasteriser::rasterise(path, pointSize);
     if (!atlas) {
-        std::cout << "OpenGLFont: Could not load font: " << fileName << std::endl;
+        textio::printLine("OpenGLFont: Could not load font: " + fileName);
         return;
     }
     atlasSide = atlas->side;
