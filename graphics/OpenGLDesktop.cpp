@@ -20,6 +20,8 @@ bool hasFramebufferObjects() {
 
 bool hasNonPowerOfTwoTextures() { return GLEW_VERSION_2_0 || GLEW_ARB_texture_non_power_of_two; }
 
+bool contextMade() { return true; }
+
 bool hasBlendEquation() { return glBlendEquationEXT != nullptr; }
 
 void requestVerticalSync() {

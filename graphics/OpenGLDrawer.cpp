@@ -65,9 +65,10 @@ bool OpenGLDrawer::initialise(std::uint16_t width, std::uint16_t height, bool fu
     else
         platform::setEnvironment("SDL_VIDEO_CENTERED", "1", true);
     SDL_Surface* screen = SDL_SetVideoMode(width, height, 0, flags);
-    hasContext = screen != nullptr;
-    // Without a window there is no GL context to talk to: every GL step below
-    // (and every later draw) is skipped rather than crashing on a null context.
+    hasContext = screen != nullptr && gldriver::contextMade();
+    // Without a window (or a browser's canvas without WebGL) there is no GL context to
+    // talk to: every GL step below (and every later draw) is skipped rather than
+    // crashing on a null context.
     if (!hasContext)
         return false;
     // A size of 0 lets SDL pick the display's own; keep what it chose.

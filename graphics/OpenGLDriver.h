@@ -7,6 +7,10 @@
 /// emscripten's GL emulation on WebGL. Main thread; the has* questions need a current GL context.
 namespace gldriver {
 
+/// Whether the window that just opened came with a GL context. On the desktop it
+/// always does (SDL refuses the window instead); a browser with WebGL switched off
+/// gives the page its canvas but no context.
+bool contextMade();
 /// Fills in GLEW's pointers for the entry points the drawer calls, and GLEW's answers
 /// about the GL version and texture sizes, from the current context. Returns GLEW_OK,
 /// or GLEW's code for a context without a usable GL version. Once, after the window opens.

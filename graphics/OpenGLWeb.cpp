@@ -5,8 +5,11 @@
 #include "graphics/OpenGLDriver.h"
 
 #include <GL/glew.h>
+#include <emscripten/html5.h>
 
 namespace gldriver {
+
+bool contextMade() { return emscripten_webgl_get_current_context() != 0; }
 
 unsigned loadEntryPoints() {
     glewExperimental = GL_TRUE;

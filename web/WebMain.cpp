@@ -73,6 +73,11 @@ EM_JS(int, pageGlyphsArrived, (), {
     return Module.glyphsArrived ? 1 : 0;
 });
 
+// The page saw the game's canvas refuse WebGL (page/page.js) and has said so.
+EM_JS(int, pageLacksWebgl, (), {
+    return Module.webglRefused ? 1 : 0;
+});
+
 EM_JS(void, pageShowsTitle, (int title), {
     if (Module.showsTitle)
         Module.showsTitle(title !== 0);
@@ -183,6 +188,13 @@ int main() {
         std::printf("%s\n", error.message().c_str());
         std::fflush(stdout);
         pageStartFailed(error.message().c_str());
+        return 0;
+    }
+    // Nothing to draw on: the game stops before its first frame, and the page's
+    // message about WebGL stays.
+    if (pageLacksWebgl()) {
+        delete page.game;
+        page.game = nullptr;
         return 0;
     }
     page.width = page.game->getWindowWidth();

@@ -230,23 +230,37 @@ async function main() {
     problems.push(...pad.problems);
     await pad.close();
 
-    // A browser without WebGL gets a message instead of the game; one without AudioWorklet
+    // A browser without WebGL gets a message instead of the game: one that lacks it is
+    // told at once and spared the download; one that has it switched off is told when
+    // the game's canvas refuses it, and the game stops there. One without AudioWorklet
     // gets a message and the game without sound.
-    const noWebgl = await watchedPage(browser);
-    await noWebgl.evaluateOnNewDocument(() => {
-      const getContext = HTMLCanvasElement.prototype.getContext;
-      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
-        return /webgl/.test(type) ? null : getContext.call(this, type, ...rest);
-      };
-    });
-    await noWebgl.goto(`${server.url}index.html`);
-    await noWebgl.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 20000}).catch(() => {});
-    const webglNotice = await noWebgl.$eval('#notice', (element) => element.hidden ? '' : element.textContent);
-    check(/WebGL/.test(webglNotice), 'a browser without WebGL is told so', webglNotice);
-    check(!(await noWebgl.evaluate(() => !!document.querySelector('script[src="tindlebay.js"]'))),
-      'and the game is not loaded there');
-    problems.push(...noWebgl.problems);
-    await noWebgl.close();
+    for (const [how, lacking, loaded] of [
+      ['lacks WebGL', () => { delete window.WebGLRenderingContext; }, false],
+      ['has WebGL switched off', () => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+          return /webgl/.test(type) ? null : getContext.call(this, type, ...rest);
+        };
+      }, true],
+    ]) {
+      const noWebgl = await watchedPage(browser);
+      await noWebgl.evaluateOnNewDocument(lacking);
+      await noWebgl.goto(`${server.url}index.html`);
+      await noWebgl.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 20000}).catch(() => {});
+      if (loaded)
+        await noWebgl.waitForFunction(() => window.Module && Module.calledRun, {timeout: 30000}).catch(() => {});
+      await sleep(500);
+      const shown = await noWebgl.evaluate(() => ({
+        notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+        story: document.getElementById('story').textContent,
+        script: !!document.querySelector('script[src="tindlebay.js"]'),
+      }));
+      check(/draws with WebGL/.test(shown.notice) && !/could not start/.test(shown.notice) && shown.story === '' &&
+        shown.script === loaded, `a browser that ${how} is told so, and no title shows` +
+        (loaded ? '' : ' (the game is not loaded there)'), JSON.stringify(shown));
+      problems.push(...noWebgl.problems);
+      await noWebgl.close();
+    }
 
     const noWorklet = await watchedPage(browser);
     await noWorklet.evaluateOnNewDocument(() => { delete window.AudioWorkletNode; });

@@ -87,21 +87,31 @@
     showNotice('Tindlebay could not start: ' + reason + '. Reload the page to try again.');
   }
 
-  function webglAvailable() {
-    try {
-      var canvas = document.createElement('canvas');
-      return !!(window.WebGLRenderingContext && (canvas.getContext('webgl') || canvas.getContext('experimental-webgl')));
-    } catch (error) {
-      return false;
-    }
-  }
-
-  if (!webglAvailable()) {
+  function lacksWebgl() {
+    stopped = true;
     showStatus('');
     showNotice('Tindlebay draws with WebGL, which this browser has switched off or lacks. ' +
                'Try another browser, or turn on hardware acceleration.');
+  }
+
+  // A browser without WebGL at all gets the message and not the game. One that has it
+  // switched off is found out when the game asks its canvas for a context: a context
+  // made only to ask would cost the first frame as much again (a tenth of it in
+  // Chromium), so none is.
+  if (!window.WebGLRenderingContext) {
+    lacksWebgl();
     return;
   }
+  var canvas = document.getElementById('canvas');
+  var getContext = canvas.getContext;
+  canvas.getContext = function (kind) {
+    var context = getContext.apply(canvas, arguments);
+    if (!context && /webgl/.test(kind) && window.Module && !Module.webglRefused) {
+      Module.webglRefused = true;  // the game stops before its first frame (WebMain.cpp)
+      lacksWebgl();
+    }
+    return context;
+  };
 
   var music = window.TindlebayMusic;
   if (!music)
@@ -128,7 +138,7 @@
   });
 
   window.Module = {
-    canvas: document.getElementById('canvas'),
+    canvas: canvas,
     // Keys reach the game wherever the focus is in the page.
     keyboardListeningElement: document,
     print: function (text) { console.log(text); },
