@@ -5,13 +5,11 @@
 
 #include "util/FilePath.h"
 #include "util/Platform.h"
+#include "util/TextIO.h"
 
 namespace {
 
-void printLine(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
+using textio::printLine;
 
 std::string settingsFile() { return settingsFolder() + "/Vantlow.conf"; }
 

@@ -6,10 +6,12 @@
 // empty block, as an unknown glyph index does.
 #include "graphics/BuiltinImages.h"
 
-#include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "util/TextIO.h"
 
 namespace {
 
@@ -19,12 +21,8 @@ const std::vector<unsigned char>& picture(const std::string& name) {
     if (found != kept.end())
         return found->second;
     std::vector<unsigned char>& bytes = kept[name];
-    if (std::FILE* file = std::fopen(("/pictures/" + name).c_str(), "rb")) {
-        unsigned char buffer[16384];
-        for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-            bytes.insert(bytes.end(), buffer, buffer + count);
-        std::fclose(file);
-    }
+    if (const std::optional<std::string> read = textio::readFile("/pictures/" + name))
+        bytes.assign(read->begin(), read->end());
     return bytes;
 }
 
