@@ -30,11 +30,11 @@ if [ "$mode" = windows ] || [ "$mode" = test ]; then
   )
 fi
 if [ "$mode" = web ] || [ "$mode" = test ]; then
-  # Debian's emscripten (its JavaScript tools need node-acorn), the zip; the browser tests drive Debian's Chromium and Firefox
-  # ESR (on an Xvfb display) through puppeteer-core from npm, and compare pictures with
-  # ImageMagick against the Linux build's, taken on Xvfb. The screen reader's test has
-  # Orca hear the page, speaking through speech-dispatcher to ALSA's null device, on
-  # buses of its own.
+  # Debian's emscripten (its JavaScript tools need node-acorn), the zip; the browser
+  # tests drive Debian's Chromium and Firefox ESR (on an Xvfb display) through
+  # puppeteer-core from npm, and compare pictures with ImageMagick against the Linux
+  # build's, taken on Xvfb. The screen reader's test has Orca hear the page, speaking
+  # through speech-dispatcher to ALSA's null device, on buses of its own.
   packages+=(
     emscripten node-acorn zip unzip dpkg-dev patch
     chromium firefox-esr xvfb xauth xdotool imagemagick

@@ -63,8 +63,11 @@ async function watchedPage(browser) {
   const page = await browser.newPage();
   page.problems = [];
   page.on('pageerror', (error) => page.problems.push(`page error: ${error.message}`));
+  // The game's own line for a font it could not find or load counts too: the page
+  // would go on without its text.
   page.on('console', (message) => {
-    if (message.type() === 'error') page.problems.push(`console error: ${message.text()}`);
+    if (message.type() === 'error' || /^OpenGLFont: Could not/.test(message.text()))
+      page.problems.push(`console ${message.type()}: ${message.text()}`);
   });
   return page;
 }
