@@ -24,6 +24,8 @@ bool contextMade() { return true; }
 
 bool hasBlendEquation() { return glBlendEquationEXT != nullptr; }
 
+bool exactVertexColours() { return true; }
+
 void requestVerticalSync() {
     if (SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1) < 0)
         std::cout << "OpenGLDrawer: Could not set vertical sync..." << std::endl;

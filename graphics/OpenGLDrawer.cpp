@@ -84,8 +84,10 @@ bool OpenGLDrawer::initialise(std::uint16_t width, std::uint16_t height, bool fu
         textio::printLine(std::string("GLEW error: ") + glText(glewGetErrorString(glewResult)));
 
     detectShaders();
+    colourEachCorner = gldriver::exactVertexColours();
     padTextures = !gldriver::hasNonPowerOfTwoTextures();
     fillDefaultGlyphs();
+    createPlainTexture();
 
     glViewport(0, 0, windowWidth, windowHeight);
     glClearColor(0, 0, 0, 1);

@@ -128,6 +128,8 @@ private:
     std::uint32_t issueTextureHandle();
     std::uint32_t makeGlTexture(const unsigned char* pixels, unsigned width, unsigned height, bool linear);
     void fillDefaultGlyphs();
+    /// The opaque white texel that drawGradientRect draws its colours through.
+    void createPlainTexture();
     /// A name and a handle for the render target; makeRenderTarget gives it storage
     /// and its framebuffer on the first bind or draw of it.
     void createRenderTarget();
@@ -150,6 +152,9 @@ private:
     int builtinGlyphPadding = 0;
     std::vector<std::unique_ptr<OpenGLFont>> fonts;
     std::uint32_t secondTexture = 0;
+    std::uint32_t plainTexture = 0;  // GL name of one opaque white texel
+    std::uint32_t programInUse = 0;  // the caller's GLSL program, 0 for the fixed pipeline
+    bool colourEachCorner = false;   // gldriver::exactVertexColours, asked once the context is made
     // -1 is a location the GL ignores, so uniform writes before loadShader do nothing.
     int baseLocation = -1;
     int secondLocation = -1;

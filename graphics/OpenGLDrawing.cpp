@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "graphics/OpenGLCorner.h"
 #include "graphics/OpenGLDriver.h"
 #include "graphics/TextLayout.h"
 
@@ -48,23 +49,24 @@ void OpenGLDrawer::drawGradientRect(float x, float y, float width, float height,
                                     std::uint8_t bottomG, std::uint8_t bottomB, std::uint8_t bottomA) {
     if (!hasContext)
         return;
-    // Untextured: with no texture bound the desktop GL draws the colours alone, while
-    // WebGL would sample a black texture, so texturing is off for this quad.
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
+    // The colours alone, as a white texel times the colour: a quad like every other
+    // (OpenGLCorner.h). Under a program of the caller's, which would read the texel
+    // itself, no texture is bound and texturing is off instead (WebGL would sample a
+    // black texture).
+    const bool plain = programInUse == 0;
+    glBindTexture(GL_TEXTURE_2D, plain ? plainTexture : 0);
+    if (!plain)
+        glDisable(GL_TEXTURE_2D);
     // Every vertex carries its colour: WebGL's emulation of glBegin draws nothing
     // right when vertices differ in what they carry.
     glBegin(GL_QUADS);
-    glColor4ub(topR, topG, topB, topA);
-    glVertex2f(x, y);
-    glColor4ub(topR, topG, topB, topA);
-    glVertex2f(x + width, y);
-    glColor4ub(bottomR, bottomG, bottomB, bottomA);
-    glVertex2f(x + width, y + height);
-    glColor4ub(bottomR, bottomG, bottomB, bottomA);
-    glVertex2f(x, y + height);
+    QuadCorners::coloured(x, y, topR, topG, topB, topA);
+    QuadCorners::coloured(x + width, y, topR, topG, topB, topA);
+    QuadCorners::coloured(x + width, y + height, bottomR, bottomG, bottomB, bottomA);
+    QuadCorners::coloured(x, y + height, bottomR, bottomG, bottomB, bottomA);
     glEnd();
     glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void OpenGLDrawer::translate(float dx, float dy) {
@@ -107,17 +109,6 @@ void OpenGLDrawer::cleanUpTextureUnits() {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-namespace {
-
-// One vertex with the same texture coordinates on both units.
-void vertex(float x, float y, float s, float t) {
-    glMultiTexCoord2f(GL_TEXTURE0, s, t);
-    glMultiTexCoord2f(GL_TEXTURE1, s, t);
-    glVertex2f(x, y);
-}
-
-} // namespace
-
 void OpenGLDrawer::drawImage(std::uint32_t texture, float x, float y, float scaleX, float scaleY, float r, float g,
                              float b, float a) {
     const TextureInfo* info = bindBaseTexture(texture);
@@ -126,12 +117,12 @@ void OpenGLDrawer::drawImage(std::uint32_t texture, float x, float y, float scal
     const float w = info->width * scaleX;
     const float h = info->height * scaleY;
     bindSecondTexture();
-    glColor4f(r, g, b, a);
+    const QuadCorners corner(colourEachCorner, r, g, b, a);
     glBegin(GL_QUADS);
-    vertex(x, y, 0, 0);
-    vertex(x + w, y, info->maxU, 0);
-    vertex(x + w, y + h, info->maxU, info->maxV);
-    vertex(x, y + h, 0, info->maxV);
+    corner(x, y, 0, 0);
+    corner(x + w, y, info->maxU, 0);
+    corner(x + w, y + h, info->maxU, info->maxV);
+    corner(x, y + h, 0, info->maxV);
     glEnd();
     cleanUpTextureUnits();
 }
@@ -148,17 +139,13 @@ void OpenGLDrawer::drawImageRotated(std::uint32_t texture, float x, float y, flo
     glRotatef(angle, 0, 0, 1);
     glTranslatef(-originX, -originY, 0);
     glBindTexture(GL_TEXTURE_2D, info->glTexture);
-    glColor4f(r, g, b, a);
     const float w = info->width, h = info->height;
+    const QuadCorners corner(colourEachCorner, r, g, b, a);
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, 0);
-    glTexCoord2f(info->maxU, 0);
-    glVertex2f(w, 0);
-    glTexCoord2f(info->maxU, info->maxV);
-    glVertex2f(w, h);
-    glTexCoord2f(0, info->maxV);
-    glVertex2f(0, h);
+    corner(0, 0, 0, 0);
+    corner(w, 0, info->maxU, 0);
+    corner(w, h, info->maxU, info->maxV);
+    corner(0, h, 0, info->maxV);
     glEnd();
     glColor4f(1, 1, 1, 1);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -178,12 +165,12 @@ void OpenGLDrawer::drawImagePart(std::uint32_t texture, float x, float y, float 
     const float t0 = partY * info->maxV;
     const float s1 = s0 + partWidth * info->maxU;
     const float t1 = t0 + partHeight * info->maxV;
-    glColor4f(r, g, b, a);
+    const QuadCorners corner(colourEachCorner, r, g, b, a);
     glBegin(GL_QUADS);
-    vertex(x, y, s0, t0);
-    vertex(x + w, y, s1, t0);
-    vertex(x + w, y + h, s1, t1);
-    vertex(x, y + h, s0, t1);
+    corner(x, y, s0, t0);
+    corner(x + w, y, s1, t0);
+    corner(x + w, y + h, s1, t1);
+    corner(x, y + h, s0, t1);
     glEnd();
     cleanUpTextureUnits();
 }
@@ -209,9 +196,13 @@ void OpenGLDrawer::drawPolygon(int polygonIndex, std::uint32_t texture, float x,
     glPushMatrix();
     glTranslatef(x, y, 0);
     glScalef(scaleX, scaleY, 1);
-    glColor4f(r, g, b, a);
+    // Each corner carries its colour where the driver keeps it exactly (OpenGLCorner.h).
+    if (!colourEachCorner)
+        glColor4f(r, g, b, a);
     const int n = shape->count - 1;
     auto corner = [&](int k, float s1, float t1) {
+        if (colourEachCorner)
+            glColor4f(r, g, b, a);
         glMultiTexCoord2f(GL_TEXTURE0, shape->u[k], shape->v[k]);
         glMultiTexCoord2f(GL_TEXTURE1, s1, t1);
         glVertex2f(shape->x[k], shape->y[k]);
@@ -237,16 +228,12 @@ void OpenGLDrawer::drawLine(float x1, float y1, float x2, float y2, float r, flo
     const float nx = -(y2 - y1) / length * 4;
     const float ny = (x2 - x1) / length * 4;
     glBindTexture(GL_TEXTURE_2D, info->glTexture);
-    glColor4f(r, g, b, a);
+    const QuadCorners corner(colourEachCorner, r, g, b, a);
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(x1 + nx, y1 + ny);
-    glTexCoord2f(0, 1);
-    glVertex2f(x2 + nx, y2 + ny);
-    glTexCoord2f(1, 1);
-    glVertex2f(x2 - nx, y2 - ny);
-    glTexCoord2f(1, 0);
-    glVertex2f(x1 - nx, y1 - ny);
+    corner(x1 + nx, y1 + ny, 0, 0);
+    corner(x2 + nx, y2 + ny, 0, 1);
+    corner(x2 - nx, y2 - ny, 1, 1);
+    corner(x1 - nx, y1 - ny, 1, 0);
     glEnd();
     glColor4f(1, 1, 1, 1);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -262,16 +249,12 @@ void OpenGLDrawer::drawBuiltinText(const std::string& text, float x, float y, fl
         const int k = TextLayout::builtinGlyphIndex(c);
         if (k < TextLayout::builtinGlyphSlots) {
             glBindTexture(GL_TEXTURE_2D, builtinGlyphs[k].glTexture);
-            glColor4f(r, g, b, a);
+            const QuadCorners corner(colourEachCorner, r, g, b, a);
             glBegin(GL_QUADS);
-            glTexCoord2f(0, 0);
-            glVertex2f(pen, y);
-            glTexCoord2f(1, 0);
-            glVertex2f(pen + size, y);
-            glTexCoord2f(1, 1);
-            glVertex2f(pen + size, y + size);
-            glTexCoord2f(0, 1);
-            glVertex2f(pen, y + size);
+            corner(pen, y, 0, 0);
+            corner(pen + size, y, 1, 0);
+            corner(pen + size, y + size, 1, 1);
+            corner(pen, y + size, 0, 1);
             glEnd();
             glColor4f(1, 1, 1, 1);
             glBindTexture(GL_TEXTURE_2D, 0);

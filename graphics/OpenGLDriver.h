@@ -26,6 +26,10 @@ bool hasFramebufferObjects();
 bool hasNonPowerOfTwoTextures();
 /// glBlendEquationEXT (subtractive blending).
 bool hasBlendEquation();
+/// Whether a colour given for each vertex between glBegin and glEnd reaches the pixels
+/// as exactly as one set before glBegin. The desktop GL keeps it as floats; emscripten's
+/// emulation stores it as bytes (a half becomes 127/255).
+bool exactVertexColours();
 /// Asks for frames in step with the display, before the window opens; a line on
 /// standard output when SDL refuses. A browser paces its frames itself.
 void requestVerticalSync();

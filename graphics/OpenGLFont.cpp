@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "graphics/OpenGLCorner.h"
+#include "graphics/OpenGLDriver.h"
 #include "graphics/TextLayout.h"
 #include "util/FilePath.h"
 #include "util/TextIO.h"
@@ -64,16 +66,12 @@ void OpenGLFont::drawGlyph(const Glyph& glyph, float x, float y, float scale, fl
     const float s0 = glyph.atlasX / side, s1 = (glyph.atlasX + glyph.width) / side;
     const float t0 = glyph.atlasY / side, t1 = (glyph.atlasY + h) / side;
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
-    glColor4f(r, g, b, a);
+    const QuadCorners corner(gldriver::exactVertexColours(), r, g, b, a);
     glBegin(GL_QUADS);
-    glTexCoord2f(s0, t0);
-    glVertex2f(x, y);
-    glTexCoord2f(s1, t0);
-    glVertex2f(x + glyph.width * scale, y);
-    glTexCoord2f(s1, t1);
-    glVertex2f(x + glyph.width * scale, y + h * scale);
-    glTexCoord2f(s0, t1);
-    glVertex2f(x, y + h * scale);
+    corner(x, y, s0, t0);
+    corner(x + glyph.width * scale, y, s1, t0);
+    corner(x + glyph.width * scale, y + h * scale, s1, t1);
+    corner(x, y + h * scale, s0, t1);
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
     glColor4f(1, 1, 1, 1);

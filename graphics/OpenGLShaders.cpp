@@ -155,4 +155,5 @@ void OpenGLDrawer::useShader(std::uint32_t program, float parameter) {
         return;
     shader.useProgramObject(program);
     shader.uniform1f(shaderParamLocation, parameter);
+    programInUse = shadersSupported ? program : 0;
 }

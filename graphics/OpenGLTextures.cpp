@@ -88,6 +88,16 @@ void OpenGLDrawer::fillDefaultGlyphs() {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void OpenGLDrawer::createPlainTexture() {
+    // Filtered and clamped as the pictures are, so that drawing with it differs from
+    // drawing a picture in nothing the driver builds its programs for.
+    const unsigned char white[4] = {255, 255, 255, 255};
+    plainTexture = makeGlTexture(white, 1, 1, linearFiltering);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void OpenGLDrawer::setBuiltinGlyph(int index, unsigned char* pixels, unsigned size) {
     if (pixels == nullptr)
         return;

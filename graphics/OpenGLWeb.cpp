@@ -24,6 +24,8 @@ bool hasBlendEquation() { return true; }
 // WebGL 1 takes other sizes only without mipmaps and repeat, and the drawer's textures
 // use neither (clamped to their edges, linear or nearest filtering).
 bool hasNonPowerOfTwoTextures() { return true; }
+// GLImmediate keeps a colour given inside glBegin as four bytes.
+bool exactVertexColours() { return false; }
 void requestVerticalSync() {}
 
 } // namespace gldriver

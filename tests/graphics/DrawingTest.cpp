@@ -357,11 +357,17 @@ TEST_F(Drawing, ShaderProgramsAndFeatures) {
 
     drawer->useShader(program, 0.5f);
     drawer->drawImage(white, 0, 0, 10, 10, 1, 1, 1, 1);
+    // A rectangle binds no texture for the caller's program to read (the fixed
+    // pipeline draws rectangles through a white texel, which the program must not see).
+    drawer->drawRect(200, 0, 40, 40, 0, 255, 0, 255);
     drawer->useShader(0, 0);
     drawer->drawImage(white, 100, 0, 10, 10, 1, 1, 1, 1);
+    drawer->drawRect(300, 0, 40, 40, 0, 255, 0, 255);
     const Frame frame = grab();
     expectNear(frame.at(20, 20), {128, 0, 0}, 2, "through the program");
     expectNear(frame.at(120, 20), {255, 255, 255}, 0, "fixed function again");
+    expectNear(frame.at(220, 20), {0, 0, 0}, 0, "a rectangle under the program samples no texture");
+    expectNear(frame.at(320, 20), {0, 255, 0}, 0, "a rectangle in the fixed pipeline");
     drawer->deleteTexture(white);
 }
 
