@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-/// The corners of the drawer's quads (OpenGLDrawer, OpenGLFont). Every quad gives the
+#include "graphics/OpenGLDriver.h"
+
+/// The corners of the drawer's quads and polygons (OpenGLDrawer, OpenGLFont). Every quad gives the
 /// same things for each corner: texture coordinates for both units, then the position;
 /// untextured quads sample a white texel. Where the driver keeps per-vertex colours
 /// exactly (gldriver::exactVertexColours: the desktop), each corner carries its colour
@@ -17,18 +19,21 @@
 class QuadCorners {
 public:
     /// Before glBegin: the quad's colour (set now unless each corner carries it).
-    QuadCorners(bool colourEachCorner, float r, float g, float b, float a)
-        : eachCorner(colourEachCorner), red(r), green(g), blue(b), alpha(a) {
+    QuadCorners(float r, float g, float b, float a)
+        : eachCorner(gldriver::exactVertexColours()), red(r), green(g), blue(b), alpha(a) {
         if (!eachCorner)
             glColor4f(r, g, b, a);
     }
 
     /// One corner, between glBegin and glEnd: position (x, y), texture coordinates (s, t).
-    void operator()(float x, float y, float s, float t) const {
+    void operator()(float x, float y, float s, float t) const { (*this)(x, y, s, t, s, t); }
+
+    /// The same with coordinates of its own on the second unit (s1, t1).
+    void operator()(float x, float y, float s, float t, float s1, float t1) const {
         if (eachCorner)
             glColor4f(red, green, blue, alpha);
         glMultiTexCoord2f(GL_TEXTURE0, s, t);
-        glMultiTexCoord2f(GL_TEXTURE1, s, t);
+        glMultiTexCoord2f(GL_TEXTURE1, s1, t1);
         glVertex2f(x, y);
     }
 

@@ -84,7 +84,6 @@ bool OpenGLDrawer::initialise(std::uint16_t width, std::uint16_t height, bool fu
         textio::printLine(std::string("GLEW error: ") + glText(glewGetErrorString(glewResult)));
 
     detectShaders();
-    colourEachCorner = gldriver::exactVertexColours();
     padTextures = !gldriver::hasNonPowerOfTwoTextures();
     fillDefaultGlyphs();
     createPlainTexture();

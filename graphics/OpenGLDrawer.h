@@ -154,7 +154,6 @@ private:
     std::uint32_t secondTexture = 0;
     std::uint32_t plainTexture = 0;  // GL name of one opaque white texel
     std::uint32_t programInUse = 0;  // the caller's GLSL program, 0 for the fixed pipeline
-    bool colourEachCorner = false;   // gldriver::exactVertexColours, asked once the context is made
     // -1 is a location the GL ignores, so uniform writes before loadShader do nothing.
     int baseLocation = -1;
     int secondLocation = -1;

@@ -117,7 +117,7 @@ void OpenGLDrawer::drawImage(std::uint32_t texture, float x, float y, float scal
     const float w = info->width * scaleX;
     const float h = info->height * scaleY;
     bindSecondTexture();
-    const QuadCorners corner(colourEachCorner, r, g, b, a);
+    const QuadCorners corner(r, g, b, a);
     glBegin(GL_QUADS);
     corner(x, y, 0, 0);
     corner(x + w, y, info->maxU, 0);
@@ -140,7 +140,7 @@ void OpenGLDrawer::drawImageRotated(std::uint32_t texture, float x, float y, flo
     glTranslatef(-originX, -originY, 0);
     glBindTexture(GL_TEXTURE_2D, info->glTexture);
     const float w = info->width, h = info->height;
-    const QuadCorners corner(colourEachCorner, r, g, b, a);
+    const QuadCorners corner(r, g, b, a);
     glBegin(GL_QUADS);
     corner(0, 0, 0, 0);
     corner(w, 0, info->maxU, 0);
@@ -165,7 +165,7 @@ void OpenGLDrawer::drawImagePart(std::uint32_t texture, float x, float y, float 
     const float t0 = partY * info->maxV;
     const float s1 = s0 + partWidth * info->maxU;
     const float t1 = t0 + partHeight * info->maxV;
-    const QuadCorners corner(colourEachCorner, r, g, b, a);
+    const QuadCorners corner(r, g, b, a);
     glBegin(GL_QUADS);
     corner(x, y, s0, t0);
     corner(x + w, y, s1, t0);
@@ -196,16 +196,10 @@ void OpenGLDrawer::drawPolygon(int polygonIndex, std::uint32_t texture, float x,
     glPushMatrix();
     glTranslatef(x, y, 0);
     glScalef(scaleX, scaleY, 1);
-    // Each corner carries its colour where the driver keeps it exactly (OpenGLCorner.h).
-    if (!colourEachCorner)
-        glColor4f(r, g, b, a);
     const int n = shape->count - 1;
+    const QuadCorners corners(r, g, b, a);
     auto corner = [&](int k, float s1, float t1) {
-        if (colourEachCorner)
-            glColor4f(r, g, b, a);
-        glMultiTexCoord2f(GL_TEXTURE0, shape->u[k], shape->v[k]);
-        glMultiTexCoord2f(GL_TEXTURE1, s1, t1);
-        glVertex2f(shape->x[k], shape->y[k]);
+        corners(shape->x[k], shape->y[k], shape->u[k], shape->v[k], s1, t1);
     };
     glBegin(GL_TRIANGLES);
     for (int i = 1; i <= n; ++i) {
@@ -228,7 +222,7 @@ void OpenGLDrawer::drawLine(float x1, float y1, float x2, float y2, float r, flo
     const float nx = -(y2 - y1) / length * 4;
     const float ny = (x2 - x1) / length * 4;
     glBindTexture(GL_TEXTURE_2D, info->glTexture);
-    const QuadCorners corner(colourEachCorner, r, g, b, a);
+    const QuadCorners corner(r, g, b, a);
     glBegin(GL_QUADS);
     corner(x1 + nx, y1 + ny, 0, 0);
     corner(x2 + nx, y2 + ny, 0, 1);
@@ -249,7 +243,7 @@ void OpenGLDrawer::drawBuiltinText(const std::string& text, float x, float y, fl
         const int k = TextLayout::builtinGlyphIndex(c);
         if (k < TextLayout::builtinGlyphSlots) {
             glBindTexture(GL_TEXTURE_2D, builtinGlyphs[k].glTexture);
-            const QuadCorners corner(colourEachCorner, r, g, b, a);
+            const QuadCorners corner(r, g, b, a);
             glBegin(GL_QUADS);
             corner(pen, y, 0, 0);
             corner(pen + size, y, 1, 0);

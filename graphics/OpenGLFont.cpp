@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "graphics/OpenGLCorner.h"
-#include "graphics/OpenGLDriver.h"
 #include "graphics/TextLayout.h"
 #include "util/FilePath.h"
 #include "util/TextIO.h"
@@ -66,7 +65,7 @@ void OpenGLFont::drawGlyph(const Glyph& glyph, float x, float y, float scale, fl
     const float s0 = glyph.atlasX / side, s1 = (glyph.atlasX + glyph.width) / side;
     const float t0 = glyph.atlasY / side, t1 = (glyph.atlasY + h) / side;
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
-    const QuadCorners corner(gldriver::exactVertexColours(), r, g, b, a);
+    const QuadCorners corner(r, g, b, a);
     glBegin(GL_QUADS);
     corner(x, y, s0, t0);
     corner(x + glyph.width * scale, y, s1, t0);
