@@ -14,6 +14,7 @@
 #include "graphics/BuiltinImages.h"
 #include "graphics/OpenGLDrawer.h"
 #include "graphics/PreparedPictures.h"
+#include "util/HeapHeadroom.h"
 #include "util/Platform.h"
 #include "util/TextIO.h"
 
@@ -68,9 +69,14 @@ Application::Application(const std::vector<std::string>& args, StateFactory stat
 
     openStatsFile();
 
+    // Heap room for what the GL driver allocates for the first frame, its pages touched
+    // while the window opens: the title's two pictures and the glyphs in RGBA (7.8 MiB)
+    // and a back buffer of 1280 x 720 (3.5 MiB).
+    HeapHeadroom firstFrameRoom(std::size_t(12) << 20);
     drawer = std::make_unique<OpenGLDrawer>(1280, 720);
     drawer->initialise(static_cast<std::uint16_t>(windowWidth), static_cast<std::uint16_t>(windowHeight),
                        values.fullscreen, values.antialiasing);
+    firstFrameRoom.release();
 
     // The first state (the game's title screen) builds the audio engine.
     if (const auto first = states.makers.find(states.first); first != states.makers.end())
