@@ -37,8 +37,15 @@ run() {
   [ "$seed" -gt 0 ] && flags=(--gtest_shuffle --gtest_random_seed="$seed")
   if ! (cd "$build" && env -u XDG_CONFIG_HOME HOME="$home" "$program" "${flags[@]}" > "$home.log" 2>&1); then
     echo "FAIL: $(basename "$program") ${flags[*]}"
-    # A failed test names itself; a crash or a sanitizer's report does not: its end does.
-    grep -E '^\[  FAILED  \]' "$home.log" | head -n 5 | grep . || tail -n 40 "$home.log"
+    # A failed test names itself, and what it expected follows each ": Failure" line:
+    # both, so that a failure seen once can still be read. A crash or a sanitizer's
+    # report names nothing: its end does.
+    if grep -q -E '^\[  FAILED  \]' "$home.log"; then
+      grep -E -A 8 ': Failure$' "$home.log" | head -n 60
+      grep -E '^\[  FAILED  \]' "$home.log" | head -n 5
+    else
+      tail -n 40 "$home.log"
+    fi
   fi
   rm -rf "$home" "$home.log"
 }
