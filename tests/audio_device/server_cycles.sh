@@ -202,7 +202,10 @@ quit_program() {
   wait "$harness_pid"
   local status=$?
   local took=$(($(now_ms) - asked))
-  kill "$watchdog" 2>/dev/null
+  # SIGKILL, not SIGTERM: a subshell that has not run yet still has the handler this
+  # shell keeps for its EXIT trap, and a SIGTERM then runs cleanup in it, which
+  # deletes the test's folder under the test's feet (seen on a loaded machine).
+  kill -9 "$watchdog" 2>/dev/null
   wait "$watchdog" 2>/dev/null
   exec 8>&-
   harness_pid=""

@@ -153,7 +153,10 @@ wait "$game_pid"
 status=$?
 took=$(($(now_ms) - pressed))
 game_pid=""
-kill "$watchdog" 2>/dev/null
+# SIGKILL: a SIGTERM could run this shell's EXIT trap in a watchdog not yet started
+# (tests/audio_device/server_cycles.sh says more).
+kill -9 "$watchdog" 2>/dev/null
+wait "$watchdog" 2>/dev/null
 [ "$status" -eq 137 ] && fail "the game did not end after exit and Escape"
 echo "the game ended $(seconds "$took") s after Escape, status $status"
 [ "$status" -eq 0 ] || fail "exit status $status"
