@@ -51,7 +51,7 @@ inline float envelopeShape(float time, float riseEnd, float fallStart, float fal
 }
 } // namespace
 
-SimpleSynth::SimpleSynth() { Wavetables::instance(); }
+SimpleSynth::SimpleSynth() { Wavetables::prepare(); }
 
 int SimpleSynth::parameterIndex(const std::string& name) {
     for (int i = 0; i < parameterCount; ++i)

@@ -1,11 +1,23 @@
 #include "audio/Wavetables.h"
 
+#include <atomic>
 #include <cmath>
+
+namespace {
+std::atomic<bool> deferred{false};
+} // namespace
 
 const Wavetables& Wavetables::instance() {
     static const Wavetables wavetables;
     return wavetables;
 }
+
+void Wavetables::prepare() {
+    if (!deferred.load(std::memory_order_relaxed))
+        instance();
+}
+
+void Wavetables::deferUntilRead() { deferred.store(true, std::memory_order_relaxed); }
 
 int Wavetables::tableIndexFor(float f) {
     if (f <= 440.0f) return 0;
