@@ -41,8 +41,9 @@ TEST(HeapHeadroom, TheNextAllocationsLandOnPagesAlreadyTouched) {
     room.release(); // a second release does nothing
 
     // Inside the room: its pages were made resident by the headroom's own thread. A
-    // room given back as a mapping of its own, or trimmed off the heap's top, would
-    // cost this thread a fault a page here.
+    // room given back as a mapping of its own would cost this thread a fault a page
+    // here. (Trimming at the heap's top cannot be seen from here: the toucher's own
+    // state lies above the room, so the room never reaches the top.)
     void* inside = nullptr;
     const long insideFaults = faultsToFill(4 * mib, inside);
     ASSERT_NE(inside, nullptr);
